@@ -1,0 +1,23 @@
+#include "platform/Errors.h"
+
+#include <utility>
+
+Exception::Exception(std::string message) : message_(std::move(message)) {}
+
+EZeroDivide::EZeroDivide() : EMathError("Деление на ноль в операции с плавающей точкой") {}
+EInvalidOp::EInvalidOp() : EMathError("Недопустимая операция с плавающей точкой") {}
+EOverflow::EOverflow() : EMathError("Переполнение в операции с плавающей точкой") {}
+EDivByZero::EDivByZero() : EIntError("Целочисленное деление на ноль") {}
+
+namespace {
+std::string WithReason(std::string text, const std::string& reason) {
+    if (!reason.empty()) text += ": " + reason;
+    return text;
+}
+}  // namespace
+
+EFOpenError::EFOpenError(const std::string& fileName, const std::string& reason)
+    : EStreamError(WithReason("Не удается открыть файл \"" + fileName + "\"", reason)) {}
+
+EFCreateError::EFCreateError(const std::string& fileName, const std::string& reason)
+    : EStreamError(WithReason("Не удается записать файл \"" + fileName + "\"", reason)) {}

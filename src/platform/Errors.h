@@ -1,0 +1,63 @@
+#pragma once
+// The error classes of the component library that the whole program raises.
+// Plain C++ with no Qt, so the numeric core can raise them too.
+// Messages are UTF-8 text; the window layer shows them as they stand.
+
+#include <exception>
+#include <string>
+
+// Base of every error the program raises on purpose. An event handler that lets
+// one escape has its message shown in the standard error box; the loop goes on.
+class Exception : public std::exception {
+public:
+    explicit Exception(std::string message);
+    const std::string& Message() const noexcept { return message_; }
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::string message_;
+};
+
+// Floating-point faults: they end the command, paint or resize where they arise.
+class EMathError : public Exception {
+public:
+    using Exception::Exception;
+};
+class EZeroDivide : public EMathError {
+public:
+    EZeroDivide();
+};
+class EInvalidOp : public EMathError {
+public:
+    EInvalidOp();
+};
+class EOverflow : public EMathError {
+public:
+    EOverflow();
+};
+
+// Integer faults.
+class EIntError : public Exception {
+public:
+    using Exception::Exception;
+};
+class EDivByZero : public EIntError {
+public:
+    EDivByZero();
+};
+
+// File errors of the whole-file loads and saves (panes, editor, about text).
+class EStreamError : public Exception {
+public:
+    using Exception::Exception;
+};
+// A file that could not be opened for reading; the message names the file.
+class EFOpenError : public EStreamError {
+public:
+    EFOpenError(const std::string& fileName, const std::string& reason);
+};
+// A file that could not be created or written; the message names the file.
+class EFCreateError : public EStreamError {
+public:
+    EFCreateError(const std::string& fileName, const std::string& reason);
+};

@@ -1,0 +1,12 @@
+#pragma once
+// Windows-1251, the code page of every text the suite writes and reads.
+
+#include <string>
+#include <string_view>
+
+// Bytes of Windows-1251 text to UTF-8. Every byte maps to a character (the one
+// unassigned byte, 0x98, becomes U+FFFD).
+std::string Cp1251ToUtf8(std::string_view bytes);
+
+// UTF-8 to Windows-1251 bytes; a character the code page lacks becomes '?'.
+std::string Utf8ToCp1251(std::string_view text);

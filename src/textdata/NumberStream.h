@@ -1,0 +1,82 @@
+#pragma once
+// Number text streams: the only way the noise analysis and the chart windows
+// read and write numbers in files.
+//
+// Input: whitespace-separated integers and floating-point numbers. Nothing is
+// ever reported: a file that does not open, a token that is not a number or the
+// end of the file leave the stream failed, and a failed read leaves its target
+// unchanged. The one exception is a finite number beyond the single-precision
+// range, which raises EOverflow (a floating-point fault ends the command).
+//
+// Output: texts, integers, floats, characters, line ends. CR LF in the file; each
+// line end hands the line to the file at once; opening empties the file at once.
+//
+// A stream is closed by CloseStream or, at the latest, by its destructor, so a
+// fault that unwinds the command leaves each file with exactly what was written.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+enum class StreamState { Good, AtEnd, Failed };
+
+class NumberInputStream {
+public:
+    // Opens an existing file for reading; failed from the start when it cannot.
+    explicit NumberInputStream(const std::string& fileName);
+    ~NumberInputStream();
+    NumberInputStream(const NumberInputStream&) = delete;
+    NumberInputStream& operator=(const NumberInputStream&) = delete;
+
+    // Optional sign and decimal digits. Out of the 32-bit range: stores the nearer
+    // limit and fails the stream.
+    void ReadInt(std::int32_t& target);
+    // Optional sign, digits with at most one point (".5", "5."), optional exponent.
+    // First 17 significant digits to double, then to single. Beyond double: an
+    // infinity. Finite beyond single: throws EOverflow. A comma ends the number.
+    void ReadFloat(float& target);
+    void CloseStream();
+
+    StreamState State() const { return state_; }
+
+private:
+    bool SkipWhiteSpace();  // false at the end of the readable text
+    int Peek() const;       // -1 at the end of the readable text
+    std::string text_;      // the readable text: up to the first 0x1A, CR LF as LF
+    std::size_t pos_ = 0;
+    StreamState state_ = StreamState::Failed;
+};
+
+class NumberOutputStream {
+public:
+    // Creates or empties the file at once; failed from the start when it cannot.
+    explicit NumberOutputStream(const std::string& fileName);
+    ~NumberOutputStream();
+    NumberOutputStream(const NumberOutputStream&) = delete;
+    NumberOutputStream& operator=(const NumberOutputStream&) = delete;
+
+    // Bytes as they stand (Windows-1251 text is the caller's business); a '\n'
+    // inside the text becomes CR LF like a line end.
+    void WriteText(std::string_view bytes);
+    void WriteInt(std::int32_t value);
+    // General notation, 6 significant digits; "0" for either zero; "nan"/"inf"
+    // with "-" by the sign bit.
+    void WriteFloat(float value);
+    void WriteChar(char byte);
+    // CR LF, then everything written so far goes to the file.
+    void WriteLineEnd();
+    // Writes what is still buffered and closes the file. Idempotent.
+    void CloseStream();
+
+    StreamState State() const { return state_; }
+
+private:
+    void Flush();
+    std::FILE* file_ = nullptr;
+    std::string buffer_;
+    StreamState state_ = StreamState::Failed;
+};
+
+// The text WriteFloat writes for a value (general notation, 6 significant digits).
+std::string FormatFloat(float value);
