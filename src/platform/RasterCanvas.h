@@ -1,0 +1,39 @@
+#pragma once
+// A canvas that draws into a pixel buffer of its own: the backing image of every
+// chart window and of the chart export. Lines are one pixel wide, not antialiased,
+// and leave out their end pixel; whatever falls outside the buffer is clipped, so
+// coordinates anywhere in the 32-bit range cost no more than the visible part.
+// Plain C++ with no Qt.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Canvas.h"
+
+class RasterCanvas : public TCanvas {
+public:
+    RasterCanvas(std::int32_t width, std::int32_t height, TColor background);
+
+    // New size; every pixel takes the given colour.
+    void Reset(std::int32_t width, std::int32_t height, TColor fill);
+    std::int32_t Width() const { return width_; }
+    std::int32_t Height() const { return height_; }
+    // Rows of 0xFFRRGGBB values, top row first (the layout of QImage::Format_RGB32).
+    const std::uint32_t* Pixels() const { return pixels_.data(); }
+    TColor PixelAt(std::int32_t x, std::int32_t y) const;
+    void SetBrushColor(TColor color) { brush_ = color; }
+
+    void MoveTo(std::int32_t x, std::int32_t y) override;
+    void LineTo(std::int32_t x, std::int32_t y) override;
+    void FillRect(const TRect& rect) override;
+    void SetPenColor(TColor color) override { pen_ = color; }
+
+private:
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    std::vector<std::uint32_t> pixels_;
+    TColor pen_ = clBlack;
+    TColor brush_ = clBtnFace;
+    std::int32_t penX_ = 0;
+    std::int32_t penY_ = 0;
+};
