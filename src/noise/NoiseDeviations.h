@@ -1,0 +1,37 @@
+#pragma once
+// The deviation sweep: the noise at the input of the decision device for each
+// roll-off of a raised-cosine channel.
+
+#include <array>
+
+#include "noise/NoiseInputs.h"
+
+// D_1..D_s in slots 1..s; slot 0 unused.
+using DeviationTable = std::array<float, NoiseTableSize>;
+
+// What ComputeNoiseDeviations hands to the report and the text chart.
+struct NoiseDeviations {
+    DeviationTable Values{};
+    float DeviationMax = 0;
+    float DeviationMin = 0;
+};
+
+// Computes D_A for the roll-off steps A = 1..SweepCount from the thermal noise
+// factors of `parameters` and K_1..K_ResponseCount of `response`; changes neither.
+//
+// Precision: every formula is evaluated in long double and rounded to single
+// precision only where it is stored into df, dα, F, α, f, Σ, a term or D_A; the
+// arguments of Pow, Sin and Sqrt are rounded to double. The frequency f and the
+// roll-off α are accumulated by single-precision additions, never recomputed, so
+// D_A carries their rounding (every K_i = 1, q = 100, s = 10 and unit factors give
+// D_1 = 1.00283, D_10 = 0.886001).
+//
+// Faults (thrown at the operation that faults, nothing after it runs):
+//   ResponseCount = 0 or SweepCount = 0, or K_i = 0 for a sample in use: EZeroDivide;
+//   a term, Σ or D_A beyond the single range: EOverflow;
+//   a negative product under the root: "sqrt: DOMAIN error" is reported once per
+//   roll-off step and D_A is NaN; with SweepCount >= 2 the search for the extremes
+//   then throws EInvalidOp, with SweepCount = 1 both extremes are that NaN.
+// ResponseCount or SweepCount outside 0..199 throws the range Exception of
+// NoiseInputs.h before anything is computed.
+NoiseDeviations ComputeNoiseDeviations(const NoiseParameters& parameters, const ChannelResponse& response);

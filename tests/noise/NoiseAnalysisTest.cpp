@@ -1,0 +1,346 @@
+// The noise command end to end: the four files byte for byte, the pane loads,
+// and what every kind of failure leaves behind.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "NoiseTestSupport.h"
+#include "noise/NoiseAnalysis.h"
+#include "platform/Errors.h"
+#include "textdata/NumberStream.h"
+
+namespace {
+
+using namespace noisetest;
+namespace fs = std::filesystem;
+
+const fs::path goldenDir = fs::path(QUELLIN_NOISE_GOLDEN_DIR) / "example";
+
+std::string Golden(const std::string& name) { return ReadBytes(goldenDir / "expected" / name); }
+
+// The first `count` lines of a CR LF text, each with its line end.
+std::string FirstLines(const std::string& text, std::size_t count) {
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < count; ++i) end = text.find("\r\n", end) + 2;
+    return text.substr(0, end);
+}
+
+// `text` with its line `number` (from 1) replaced by `line` (UTF-8).
+std::string WithLine(const std::string& text, std::size_t number, std::string_view line) {
+    std::vector<std::string> lines = SplitLines(text);
+    lines.at(number - 1) = Cp(line);
+    std::string joined;
+    for (const std::string& l : lines) joined += l + "\r\n";
+    return joined;
+}
+
+const std::vector<std::string> shownBoth = {"Memo1:output_app_2_ddn.txt", "Memo2:output_app_2_gdn.txt"};
+
+// The command's tests: a scratch folder each, outputs prefilled where it matters.
+class NoiseAnalysisTest : public NoiseDirTest {
+protected:
+    // Leftovers of an earlier run, so a test sees that every file was emptied.
+    void FillOutputsWithJunk() const {
+        for (const std::string& name : OutputFiles()) WriteBytes(name, "left over from an earlier run\r\n");
+    }
+};
+
+TEST_F(NoiseAnalysisTest, ExampleWritesTheFourFilesByteForByte) {
+    fs::copy_file(goldenDir / "input_app_2.txt", "input_app_2.txt");
+    fs::copy_file(goldenDir / "output_app_11_dachx.txt", "output_app_11_dachx.txt");
+    FillOutputsWithJunk();
+
+    RunNoiseAnalysis(view_);
+
+    for (const std::string& name : OutputFiles()) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Output(name), Golden(name));
+    }
+    EXPECT_EQ(view_.Loads, shownBoth);
+    EXPECT_TRUE(reporter_.MathErrors.empty());
+}
+
+TEST_F(NoiseAnalysisTest, ValueRowsBreakAfterEveryFifthValue) {
+    struct Case {
+        const char* name;
+        int sweepCount;
+        const char* tableEnd;      // how the deviation table file ends
+        const char* beforeHeader;  // what stands between the last value and the chart header in the report
+    };
+    const Case cases[] = {
+        {"s = 7: a row of five and a row of two, no final line end", 7, "            ", "            \r\n"},
+        {"s = 5: one full row, then an empty line in the report", 5, "            \r\n",
+         "            \r\n\r\n"},
+        {"s = 199: 39 full rows and a row of four", 199, "            ", "            \r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParameterText parameters;
+        parameters.SweepCount = std::to_string(c.sweepCount);
+        WriteInputs(parameters, ResponseText(Ones(100)));
+        RunNoiseAnalysis(view_);
+
+        NoiseParameters p;
+        p.ResponseCount = 100;
+        p.SweepCount = c.sweepCount;
+        p.ResultScale = p.BoltzmannConstant = p.InputResistance = p.Temperature = p.BandScale = 1;
+        ChannelResponse r;
+        for (int i = 1; i <= 100; ++i) r.Values[i] = 1;
+        const NoiseDeviations d = ComputeNoiseDeviations(p, r);
+        std::string rows;
+        for (int a = 1; a <= c.sweepCount; ++a) {
+            rows += FormatFloat(d.Values[a]) + std::string(12, ' ');
+            if (a % 5 == 0) rows += "\r\n";
+        }
+        const std::string title = Cp("           Дисперсия шума на входе решающего устройства") + "\r\n\r\n";
+        EXPECT_EQ(Output("output_app_2_ddn.txt"), title + rows);
+        EXPECT_EQ(Output("output_app_2_cdn.txt"), std::to_string(c.sweepCount) + "\r\n12\r\n" + rows);
+        EXPECT_TRUE(Output("output_app_2_ddn.txt").ends_with(c.tableEnd));
+        const std::string header = Cp("           График дисперсии шума на входе решающего устройства");
+        const std::string report = Output("output_app_2.txt");
+        EXPECT_NE(report.find(title + rows + "\r\n" + header + "\r\n\r\n"), std::string::npos);
+        EXPECT_NE(report.find(c.beforeHeader + header), std::string::npos);
+    }
+}
+
+TEST_F(NoiseAnalysisTest, ThinnedChartIsWrittenAsLaidOut) {
+    ParameterText parameters;
+    parameters.ChartRowStep = "3";
+    parameters.ChartColumnStep = "2";
+    WriteInputs(parameters, ResponseText(Ones(100)));
+    RunNoiseAnalysis(view_);
+
+    // Levels 10, 7, 4 and 1, steps 1, 3, 5, 7 and 9; the mark of step 6 (level 4)
+    // is in a column that is not printed. The axis line keeps its ten steps.
+    const std::string blankLine = "\x95" + std::string(19, ' ') + "\r\n";
+    const std::string chart = blankLine + blankLine + blankLine + "\x95   \x95   \x95   \x95   *   \r\n" +
+                              "0.0" + std::string(40, ' ') + "1\r\n\r\n";
+    EXPECT_EQ(Output("output_app_2_gdn.txt"), FirstLines(Golden("output_app_2_gdn.txt"), 1) + chart);
+    EXPECT_NE(
+        Output("output_app_2.txt").find("\r\n\r\n" + chart + Cp("               Масштаб=0.0116833\r\n")),
+        std::string::npos);
+}
+
+TEST_F(NoiseAnalysisTest, FaultInTheComputationLeavesOnlyTheParameterBlock) {
+    struct Case {
+        const char* name;
+        std::function<void(ParameterText&, std::vector<std::string>&)> change;
+        std::size_t changedLine;  // of the parameter block, 0 for none
+        const char* lineText;
+        const char* fault;
+        std::size_t mathErrors;
+    };
+    const Case cases[] = {
+        {"no response values", [](ParameterText& p, auto&) { p.ResponseCount = "0"; }, 1,
+         " Размерность массива амплитудно-частотной характеристики =0", "EZeroDivide", 0},
+        {"no roll-off steps", [](ParameterText& p, auto&) { p.SweepCount = "0"; }, 5,
+         "Число циклов для характеристики канала Найквиста=0", "EZeroDivide", 0},
+        {"a used response value 0", [](ParameterText&, auto& values) { values[50] = "0"; }, 0, "",
+         "EZeroDivide", 0},
+        {"negative Boltzmann constant with ten steps",
+         [](ParameterText& p, auto&) { p.BoltzmannConstant = "-1"; }, 9, "Постоянная Больцмана=-1",
+         "EInvalidOp", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParameterText parameters;
+        std::vector<std::string> values = Ones(100);
+        c.change(parameters, values);
+        WriteInputs(parameters, ResponseText(values));
+        FillOutputsWithJunk();
+        reporter_.MathErrors.clear();
+
+        EXPECT_EQ(ThrownFault([this] { RunNoiseAnalysis(view_); }), c.fault);
+
+        std::string block = FirstLines(Golden("output_app_2.txt"), 24);
+        if (c.changedLine != 0) block = WithLine(block, c.changedLine, c.lineText);
+        EXPECT_EQ(Output("output_app_2.txt"), block);
+        EXPECT_EQ(Output("output_app_2_ddn.txt"), "");
+        EXPECT_EQ(Output("output_app_2_gdn.txt"), "");
+        EXPECT_EQ(Output("output_app_2_cdn.txt"), "");
+        EXPECT_EQ(reporter_.MathErrors, std::vector<std::string>(c.mathErrors, "sqrt: DOMAIN error"));
+        EXPECT_TRUE(view_.Loads.empty()) << "the panes keep their text";
+    }
+}
+
+TEST_F(NoiseAnalysisTest, ZeroLevelStepStopsBeforeTheFirstChartLine) {
+    const std::string chartHeader = FirstLines(Golden("output_app_2_gdn.txt"), 1);
+    {
+        SCOPED_TRACE("ChartLevelScale = 0");
+        ParameterText parameters;
+        parameters.ChartLevelScale = "0";
+        WriteInputs(parameters, ResponseText(Ones(100)));
+        FillOutputsWithJunk();
+        EXPECT_THROW(RunNoiseAnalysis(view_), EZeroDivide);
+        EXPECT_EQ(Output("output_app_2.txt"),
+                  WithLine(FirstLines(Golden("output_app_2.txt"), 34), 23, "           Масщтаб по оси Y=0"));
+        EXPECT_EQ(Output("output_app_2_ddn.txt"), Golden("output_app_2_ddn.txt"));
+        EXPECT_EQ(Output("output_app_2_cdn.txt"), Golden("output_app_2_cdn.txt"));
+        EXPECT_EQ(Output("output_app_2_gdn.txt"), chartHeader);
+    }
+    {
+        SCOPED_TRACE("one step: every value equal");
+        ParameterText parameters;
+        parameters.SweepCount = "1";
+        WriteInputs(parameters, ResponseText(Ones(100)));
+        FillOutputsWithJunk();
+        EXPECT_THROW(RunNoiseAnalysis(view_), EInvalidOp);
+        const std::string report = Output("output_app_2.txt");
+        EXPECT_TRUE(
+            report.ends_with(Cp("Максимальное значение=1.00283\r\nМинимальное значение=1.00283\r\n\r\n")));
+        EXPECT_EQ(Output("output_app_2_ddn.txt"),
+                  Cp("           Дисперсия шума на входе решающего устройства\r\n\r\n1.00283            "));
+        EXPECT_EQ(Output("output_app_2_cdn.txt"), "1\r\n12\r\n1.00283            ");
+        EXPECT_EQ(Output("output_app_2_gdn.txt"), chartHeader);
+    }
+    EXPECT_TRUE(view_.Loads.empty());
+}
+
+TEST_F(NoiseAnalysisTest, OneStepWithNegativeProductWritesNanAndTheLoneBullet) {
+    ParameterText parameters;
+    parameters.SweepCount = "1";
+    parameters.Temperature = "-290";
+    WriteInputs(parameters, ResponseText(Ones(100)));
+
+    RunNoiseAnalysis(view_);
+
+    EXPECT_EQ(reporter_.MathErrors, std::vector<std::string>{"sqrt: DOMAIN error"});
+    const std::string value = "nan            ";
+    EXPECT_EQ(Output("output_app_2_ddn.txt"),
+              Cp("           Дисперсия шума на входе решающего устройства\r\n\r\n") + value);
+    EXPECT_EQ(Output("output_app_2_cdn.txt"), "1\r\n12\r\n" + value);
+    const std::string chart = "\x95   \r\n0.0    1\r\n\r\n";
+    EXPECT_EQ(Output("output_app_2_gdn.txt"), FirstLines(Golden("output_app_2_gdn.txt"), 1) + chart);
+    const std::string report = Output("output_app_2.txt");
+    EXPECT_TRUE(report.ends_with(Cp("           Дисперсия шума на входе решающего устройства\r\n\r\n") +
+                                 value + "\r\n" +
+                                 Cp("           График дисперсии шума на входе решающего устройства\r\n\r\n"
+                                    "Максимальное значение=nan\r\nМинимальное значение=nan\r\n\r\n") +
+                                 chart + Cp("               Масштаб=nan\r\n")))
+        << Cp1251ToUtf8(report);
+    EXPECT_EQ(view_.Loads, shownBoth);
+}
+
+TEST_F(NoiseAnalysisTest, BadInputStopsWithAMessageAndEmptyFiles) {
+    struct Case {
+        const char* name;
+        std::function<void(ParameterText&, std::vector<std::string>&)> change;
+        std::function<void()> afterWrite;  // for files that must be missing or odd
+        std::string message;
+    };
+    const auto none = [](ParameterText&, std::vector<std::string>&) {};
+    const std::string params = "Файл \"input_app_2.txt\": ";
+    const std::string response = "Файл \"output_app_11_dachx.txt\": ";
+    const std::string notRead =
+        " не прочитано: ожидалось число, а файл кончился или на этом месте записано другое";
+    const std::string intNotRead =
+        " не прочитано: ожидалось целое число от -2147483648 до 2147483647, а файл кончился или на этом "
+        "месте "
+        "записано другое";
+    const Case cases[] = {
+        {"missing parameter file", none, [] { fs::remove("input_app_2.txt"); },
+         "Файл \"input_app_2.txt\" не найден или не открывается для чтения"},
+        {"missing response file", none, [] { fs::remove("output_app_11_dachx.txt"); },
+         "Файл \"output_app_11_dachx.txt\" не найден или не открывается для чтения"},
+        {"empty parameter file", none, [] { WriteBytes("input_app_2.txt", ""); },
+         params + "поле ResponseCount (размерность массива амплитудно-частотной характеристики)" +
+             intNotRead},
+        {"parameter file one number short", none,
+         [] { WriteBytes("input_app_2.txt", "100 12 10 1 1 1 1 0 1 1 1"); },
+         params + "поле ChartLevelScale (масштаб по оси Y)" + notRead},
+        {"a word where a float stands", [](ParameterText& p, auto&) { p.BoltzmannConstant = "k"; }, nullptr,
+         params + "поле BoltzmannConstant (постоянная Больцмана)" + notRead},
+        {"a fraction in an integer field runs into the next",
+         [](ParameterText& p, auto&) { p.ResponseCount = "100.5"; }, nullptr,
+         params + "поле CanvasScaleX (масштаб графика по оси х)" + intNotRead},
+        {"an integer beyond 32 bits", [](ParameterText& p, auto&) { p.ChartRowStep = "99999999999"; },
+         nullptr, params + "поле ChartRowStep (масштаб развертки по оси Y)" + intNotRead},
+        {"ResponseCount beyond the table", [](ParameterText& p, auto&) { p.ResponseCount = "200"; }, nullptr,
+         params + "поле ResponseCount (размерность массива амплитудно-частотной характеристики) = 200, "
+                  "допустимо от 0 до 199"},
+        {"negative ResponseCount", [](ParameterText& p, auto&) { p.ResponseCount = "-1"; }, nullptr,
+         params + "поле ResponseCount (размерность массива амплитудно-частотной характеристики) = -1, "
+                  "допустимо от 0 до 199"},
+        {"SweepCount beyond the table", [](ParameterText& p, auto&) { p.SweepCount = "250"; }, nullptr,
+         params + "поле SweepCount (число циклов для характеристики канала Найквиста) = 250, допустимо от 0 "
+                  "до 199"},
+        {"negative SweepCount", [](ParameterText& p, auto&) { p.SweepCount = "-3"; }, nullptr,
+         params + "поле SweepCount (число циклов для характеристики канала Найквиста) = -3, допустимо от 0 "
+                  "до 199"},
+        {"ChartRowStep 0", [](ParameterText& p, auto&) { p.ChartRowStep = "0"; }, nullptr,
+         params + "поле ChartRowStep (масштаб развертки по оси Y) = 0, допустимо не меньше 1"},
+        {"negative ChartColumnStep", [](ParameterText& p, auto&) { p.ChartColumnStep = "-2"; }, nullptr,
+         params + "поле ChartColumnStep (масштаб развертки по оси X) = -2, допустимо не меньше 1"},
+        {"response file short", [](ParameterText&, auto& values) { values.resize(60); }, nullptr,
+         response + "поле Values[61] (значение 61 из 100 амплитудно-частотной характеристики канала)" +
+             notRead},
+        {"response value not a number", [](ParameterText&, auto& values) { values[6] = "-"; }, nullptr,
+         response + "поле Values[7] (значение 7 из 100 амплитудно-частотной характеристики канала)" +
+             notRead},
+        {"response file without its lead values", none, [] { WriteBytes("output_app_11_dachx.txt", "0"); },
+         response + "поле LeadValue2 (второе число файла)" + notRead},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParameterText parameters;
+        std::vector<std::string> values = Ones(100);
+        c.change(parameters, values);
+        WriteInputs(parameters, ResponseText(values));
+        if (c.afterWrite) c.afterWrite();
+        FillOutputsWithJunk();
+
+        EXPECT_THAT([this] { RunNoiseAnalysis(view_); }, ::testing::ThrowsMessage<Exception>(c.message));
+        for (const std::string& name : OutputFiles()) {
+            EXPECT_TRUE(fs::exists(name)) << name;
+            EXPECT_EQ(Output(name), "") << name;
+        }
+        EXPECT_TRUE(view_.Loads.empty());
+    }
+}
+
+TEST_F(NoiseAnalysisTest, OutputThatCannotBeCreatedIsNotShownAsAResult) {
+    WriteExampleInputs();
+    fs::create_directory("output_app_2_gdn.txt");
+    EXPECT_THAT([this] { RunNoiseAnalysis(view_); },
+                ::testing::ThrowsMessage<EFCreateError>(::testing::HasSubstr("\"output_app_2_gdn.txt\"")));
+    EXPECT_EQ(Output("output_app_2.txt"), Golden("output_app_2.txt"));
+    EXPECT_EQ(Output("output_app_2_ddn.txt"), Golden("output_app_2_ddn.txt"));
+    EXPECT_TRUE(view_.Loads.empty());
+}
+
+TEST_F(NoiseAnalysisTest, SecondRunLeavesNoTraceOfTheFirst) {
+    WriteExampleInputs();
+    RunNoiseAnalysis(view_);
+
+    ParameterText second;
+    second.ResponseCount = "50";
+    second.CanvasScaleX = "3";
+    second.SweepCount = "7";
+    second.ChartRowStep = "2";
+    second.NoiseFactorDb = "3";
+    std::vector<std::string> values(50, "0.5");
+    WriteInputs(second, ResponseText(values));
+    RunNoiseAnalysis(view_);
+
+    // The same inputs in a folder that never saw the first run.
+    const fs::path here = fs::current_path();
+    fs::create_directory("fresh");
+    fs::current_path("fresh");
+    WriteInputs(second, ResponseText(values));
+    RunNoiseAnalysis(view_);
+    fs::current_path(here);
+
+    for (const std::string& name : OutputFiles()) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Output(name), ReadBytes(fs::path("fresh") / name));
+    }
+    // The report keeps the decibels as read.
+    EXPECT_NE(Output("output_app_2.txt").find(Cp("\r\nШум фактор=3  DB\r\n")), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+#pragma once
+// Shared pieces of the noise tests: a scratch working directory per test, the
+// example inputs, file helpers and a view that records the pane loads.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "noise/NoiseAnalysis.h"
+#include "platform/Errors.h"
+#include "platform/Reporter.h"
+#include "textdata/Cp1251.h"
+#include "textdata/SiblingFiles.h"
+
+namespace noisetest {
+
+// The four output files, in the order the command opens them.
+inline const std::vector<std::string>& OutputFiles() {
+    static const std::vector<std::string> names = {
+        std::string(files::NoiseReport), std::string(files::NoiseDeviationTable),
+        std::string(files::NoiseTextChart), std::string(files::NoiseChartData)};
+    return names;
+}
+
+inline std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The lines of a CR LF text, without their line ends; a text that ends with a
+// line end has no empty last element.
+inline std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+inline std::string Cp(std::string_view utf8) { return Utf8ToCp1251(utf8); }
+
+// The noise parameter file as the user writes it: five integers on one line,
+// seven floats on the next. Fields are texts so a test can put anything there.
+struct ParameterText {
+    std::string ResponseCount = "100";
+    std::string CanvasScaleX = "12";
+    std::string SweepCount = "10";
+    std::string ChartRowStep = "1";
+    std::string ChartColumnStep = "1";
+    std::string ResultScale = "1";
+    std::string BoltzmannConstant = "1";
+    std::string NoiseFactorDb = "0";
+    std::string InputResistance = "1";
+    std::string Temperature = "1";
+    std::string BandScale = "1";
+    std::string ChartLevelScale = "1";
+
+    std::string Text() const {
+        return ResponseCount + " " + CanvasScaleX + " " + SweepCount + " " + ChartRowStep + " " +
+               ChartColumnStep + "\r\n" + ResultScale + " " + BoltzmannConstant + " " + NoiseFactorDb + " " +
+               InputResistance + " " + Temperature + " " + BandScale + " " + ChartLevelScale + "\r\n";
+    }
+};
+
+// A channel response file: the two lead values, then the values ten to a line.
+inline std::string ResponseText(const std::vector<std::string>& values) {
+    std::string text = "0 0.01\r\n";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        text += values[i];
+        text += (i % 10 == 9 || i + 1 == values.size()) ? "\r\n" : " ";
+    }
+    return text;
+}
+
+inline std::vector<std::string> Ones(std::size_t count) { return std::vector<std::string>(count, "1"); }
+
+// Which fault a call raised, by class name, or "nothing".
+inline std::string ThrownFault(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const EZeroDivide&) {
+        return "EZeroDivide";
+    } catch (const EInvalidOp&) {
+        return "EInvalidOp";
+    } catch (const EOverflow&) {
+        return "EOverflow";
+    } catch (const Exception& error) {
+        return std::string("Exception: ") + error.what();
+    }
+    return "nothing";
+}
+
+// Remembers the pane loads the command asked for.
+class RecordingView : public NoiseResultView {
+public:
+    void ShowDeviationTable(const std::string& fileName) override { Loads.push_back("Memo1:" + fileName); }
+    void ShowTextChart(const std::string& fileName) override { Loads.push_back("Memo2:" + fileName); }
+    std::vector<std::string> Loads;
+};
+
+// Each test runs in a fresh folder of its own as the working directory, with
+// math error reports captured instead of shown.
+class NoiseDirTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quellin-noise-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous_);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    const std::filesystem::path& Dir() const { return dir_; }
+
+    void WriteInputs(const ParameterText& parameters, const std::string& response) const {
+        WriteBytes(std::string(files::NoiseParameters), parameters.Text());
+        WriteBytes(std::string(files::ChannelResponseData), response);
+    }
+    void WriteExampleInputs() const { WriteInputs(ParameterText{}, ResponseText(Ones(100))); }
+
+    static std::string Output(const std::string& name) { return ReadBytes(name); }
+
+    CapturingReporter reporter_;
+    ScopedReporter scopedReporter_{reporter_};
+    RecordingView view_;
+
+private:
+    std::filesystem::path dir_;
+    std::filesystem::path previous_;
+};
+
+}  // namespace noisetest
