@@ -57,7 +57,8 @@ public:
     NumberOutputStream& operator=(const NumberOutputStream&) = delete;
 
     // Bytes as they stand (Windows-1251 text is the caller's business); a '\n'
-    // inside the text becomes CR LF like a line end.
+    // inside the text becomes CR LF like a line end, but only WriteLineEnd and
+    // CloseStream hand the buffered text to the file.
     void WriteText(std::string_view bytes);
     void WriteInt(std::int32_t value);
     // General notation, 6 significant digits; "0" for either zero; "nan"/"inf"

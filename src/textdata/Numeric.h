@@ -9,7 +9,8 @@
 //   EZeroDivide  finite non-zero / 0
 //   EInvalidOp   0/0, inf/inf, inf-inf, 0*inf, any comparison with a NaN
 //   EOverflow    a finite value stored into single precision, or passed as a
-//                double argument, beyond that format's range
+//                double argument, beyond that format's range; also finite
+//                operands whose long double result is an infinity
 //   EDivByZero   integer division by zero
 // Arithmetic on a NaN without a comparison passes silently and gives a NaN.
 
@@ -48,7 +49,8 @@ std::int32_t TruncateToInt(Extended value);
 // returns a positive quiet NaN; Sqrt(+-0) returns its argument.
 Extended Sqrt(Extended x);
 // A result beyond the double range shows "pow: OVERFLOW error" and returns +inf;
-// a result below the double range returns 0.
+// a result below the double range returns 0. A negative base with a non-whole
+// exponent shows "pow: DOMAIN error" and returns a positive quiet NaN.
 Extended Pow(Extended base, Extended exponent);
 Extended Sin(Extended x);
 Extended Fmod(Extended x, Extended y);

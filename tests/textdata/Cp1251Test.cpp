@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "textdata/Cp1251.h"
+
+namespace {
+
+const std::string upperAlphabet = "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ";
+const std::string lowerAlphabet = "абвгдеёжзийклмнопрстуфхцчшщъыьэюя";
+
+TEST(Cp1251, CyrillicAlphabetRoundTrips) {
+    const std::string upperBytes = Utf8ToCp1251(upperAlphabet);
+    const std::string lowerBytes = Utf8ToCp1251(lowerAlphabet);
+    ASSERT_EQ(upperBytes.size(), 33u);
+    ASSERT_EQ(lowerBytes.size(), 33u);
+    EXPECT_EQ(upperBytes.substr(0, 6), "\xC0\xC1\xC2\xC3\xC4\xC5");
+    EXPECT_EQ(upperBytes[6], '\xA8');  // Ё sits outside the block
+    EXPECT_EQ(upperBytes.back(), '\xDF');
+    EXPECT_EQ(lowerBytes[6], '\xB8');  // ё
+    EXPECT_EQ(lowerBytes.back(), '\xFF');
+    EXPECT_EQ(Cp1251ToUtf8(upperBytes), upperAlphabet);
+    EXPECT_EQ(Cp1251ToUtf8(lowerBytes), lowerAlphabet);
+}
+
+TEST(Cp1251, EveryAssignedByteRoundTrips) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const std::string one(1, static_cast<char>(byte));
+        const std::string text = Cp1251ToUtf8(one);
+        if (byte == 0x98) {
+            EXPECT_EQ(text, "\xEF\xBF\xBD");  // unassigned: U+FFFD
+            EXPECT_EQ(Utf8ToCp1251(text), "?");
+        } else {
+            EXPECT_EQ(Utf8ToCp1251(text), one) << "byte " << byte;
+        }
+    }
+}
+
+TEST(Cp1251, PunctuationOfTheUpperHalf) {
+    EXPECT_EQ(Utf8ToCp1251("•"), "\x95");
+    EXPECT_EQ(Utf8ToCp1251("№ « » — – … €"), "\xB9 \xAB \xBB \x97 \x96 \x85 \x88");
+    EXPECT_EQ(Cp1251ToUtf8("\x95\xB9\xA0"), "•№\u00A0");
+}
+
+TEST(Cp1251, CharactersOutsideTheCodePageBecomeQuestionMarks) {
+    EXPECT_EQ(Utf8ToCp1251("é ü 中 😀"), "? ? ? ?");
+    EXPECT_EQ(Utf8ToCp1251("\uFFFD"), "?");
+}
+
+TEST(Cp1251, MalformedUtf8BecomesQuestionMarks) {
+    EXPECT_EQ(Utf8ToCp1251("a\x80"
+                           "b"),
+              "a?b");                                // stray continuation byte
+    EXPECT_EQ(Utf8ToCp1251("\xC0\xAF"), "??");       // overlong form
+    EXPECT_EQ(Utf8ToCp1251("\xED\xA0\x80"), "???");  // surrogate
+    EXPECT_EQ(Utf8ToCp1251("x\xD0"), "x?");          // cut short
+    EXPECT_EQ(Utf8ToCp1251(std::string("a\0b", 3)), std::string("a\0b", 3));
+}
+
+TEST(Cp1251, ProgramTextsEncode) {
+    EXPECT_EQ(Utf8ToCp1251("Моделирование Quellin "),
+              "\xCC\xEE\xE4\xE5\xEB\xE8\xF0\xEE\xE2\xE0\xED\xE8\xE5 Quellin ");
+    EXPECT_EQ(Utf8ToCp1251("Расчет\r\n"), "\xD0\xE0\xF1\xF7\xE5\xF2\r\n");
+}
+
+}  // namespace
