@@ -1,0 +1,203 @@
+#include "charts/ChartDrawing.h"
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "textdata/NumberStream.h"
+#include "textdata/Numeric.h"
+
+namespace {
+
+constexpr std::array<ChartMember, 7> members{charts::Form2Chart, charts::Form3Chart,  charts::Form6Chart,
+                                             charts::Form7Chart, charts::Form12Chart, charts::Form10Chart,
+                                             charts::Form11Chart};
+
+// The plot's fixed geometry in client pixels.
+constexpr std::int32_t AxisX = 5;
+constexpr std::int32_t AxisTop = 0;
+constexpr std::int32_t AxisBottom = 500;
+constexpr std::int32_t BaselineY = 250;
+constexpr Extended HeightScale = 250;
+constexpr Extended RangeFactor = 50;
+
+// 250 - t as the machine's 32-bit subtraction: a truncated height near the limits wraps.
+std::int32_t PointY(Extended height) {
+    const std::uint32_t difference =
+        static_cast<std::uint32_t>(BaselineY) - static_cast<std::uint32_t>(TruncateToInt(height));
+    return static_cast<std::int32_t>(difference);
+}
+
+void DrawVerticalAxis(TCanvas& canvas) {
+    canvas.MoveTo(AxisX, AxisBottom);
+    canvas.SetPenColor(clBlue);
+    canvas.LineTo(AxisX, AxisTop);
+}
+
+void DrawBaseline(TCanvas& canvas, std::int32_t endX) {
+    canvas.MoveTo(AxisX, BaselineY);
+    canvas.LineTo(endX, BaselineY);
+}
+
+struct Extremes {
+    float Max = 0;
+    float Min = 0;
+};
+
+// The comparisons raise EInvalidOp on a not-a-number, as the machine's would.
+Extremes FindExtremes(const std::vector<float>& samples) {
+    Extremes result{samples.front(), samples.front()};
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        if (!GreaterEq(result.Max, samples[i])) {
+            result.Max = samples[i];
+        }
+        if (Greater(result.Min, samples[i])) {
+            result.Min = samples[i];
+        }
+    }
+    return result;
+}
+
+// s = (max - min) / divisor x factor, stored in single precision.
+float RangeScale(const Extremes& extremes, std::int32_t divisor, Extended factor) {
+    return StoreSingle(Mul(Div(Sub(extremes.Max, extremes.Min), divisor), factor));
+}
+
+Extended CurveHeight(ChartScaling scaling, float value, float min, float scale) {
+    switch (scaling) {
+        case ChartScaling::ShiftedRange:
+            return Mul(Div(Sub(value, min), scale), HeightScale);
+        case ChartScaling::Direct:
+            return Mul(value, HeightScale);
+        case ChartScaling::Range:
+            return Mul(Div(value, scale), HeightScale);
+    }
+    return 0;
+}
+
+// Only the samples actually read are plotted: a short file ends its curve early.
+void DrawCurve(TCanvas& canvas, const std::vector<float>& samples, std::int32_t step, ChartScaling scaling,
+               float min, float scale) {
+    std::int32_t k = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const std::int32_t x = IntMul(k, step);
+        const std::int32_t y = PointY(CurveHeight(scaling, samples[i], min, scale));
+        if (i == 0) {
+            canvas.MoveTo(x, y);
+        } else {
+            canvas.LineTo(x, y);
+        }
+        ++k;
+    }
+}
+
+}  // namespace
+
+std::span<const ChartMember> ChartMembers() { return members; }
+
+const ChartMember* FindChartMemberByFileName(std::string_view fileName) {
+    for (const ChartMember& member : members) {
+        if (member.FileName == fileName) {
+            return &member;
+        }
+    }
+    return nullptr;
+}
+
+void DrawCurveChart(const std::string& fileName, ChartScaling scaling, TCanvas& canvas) {
+    NumberInputStream stream(fileName);
+    const CurveChartHeader header = ReadCurveChartHeader(stream);
+    const std::int32_t n = header.Count;
+    const std::int32_t step = header.Step;
+    const std::int32_t baselineEnd = IntMul(n, step);
+    const bool rangeBased = scaling != ChartScaling::Direct;
+
+    // The correlation chart reads the whole file and scales before it draws anything;
+    // the others draw their axes first.
+    const bool axesFirst = scaling != ChartScaling::Range;
+    if (axesFirst) {
+        DrawVerticalAxis(canvas);
+        DrawBaseline(canvas, baselineEnd);
+    }
+    const std::vector<float> samples = ReadChartSamples(stream, n);
+    stream.CloseStream();
+
+    // Without a sample there are no extremes: a count of 0 or less, or a file that
+    // ends before its first sample, gives no curve and no fault.
+    const bool canScale = n > 0 && !samples.empty();
+    Extremes extremes;
+    float scale = 0;
+    if (rangeBased && canScale) {
+        extremes = FindExtremes(samples);
+        scale = RangeScale(extremes, n, RangeFactor);
+    }
+    if (!axesFirst) {
+        DrawVerticalAxis(canvas);
+        DrawBaseline(canvas, baselineEnd);
+    }
+    canvas.SetPenColor(clRed);
+    if (!canScale) {
+        return;
+    }
+    DrawCurve(canvas, samples, step, scaling, extremes.Min, scale);
+}
+
+void DrawEyeDiagram(const std::string& fileName, TCanvas& canvas) {
+    NumberInputStream stream(fileName);
+    const EyeDiagramHeader header = ReadEyeDiagramHeader(stream);
+    const std::int32_t p = header.PointsPerTrace;
+    const std::int32_t m = header.TraceCount;
+    const std::int32_t step = header.Step;
+
+    DrawVerticalAxis(canvas);
+    if (!header.PointsPerTraceRead) {
+        // Nothing could be read (a missing or empty file): the spacing is unknown, so
+        // there is no baseline, and there is nothing to report.
+        return;
+    }
+    const std::int32_t q = IntDiv(50, p);  // p = 0 faults here, after the vertical axis
+    DrawBaseline(canvas, IntMul(q, IntMul(p, step)));
+
+    const std::vector<float> samples = ReadChartSamples(stream, AnnouncedEyeSamples(header));
+    stream.CloseStream();
+    canvas.SetPenColor(clRed);
+    if (p < 0 || m <= 0 || samples.empty()) {
+        return;  // no traces: axes only
+    }
+
+    const Extremes extremes = FindExtremes(samples);
+    const float scale = RangeScale(extremes, p, static_cast<Extended>(q));
+    // Slots run j x p + i without a gap, so the walk ends at the last sample read:
+    // a short file shows its traces up to there.
+    const std::size_t available = samples.size();
+    std::size_t slot = 0;
+    for (std::int32_t j = 0; j <= m - 1; ++j) {
+        std::int32_t k = 0;
+        for (std::int32_t i = 1; i <= p; ++i) {
+            if (slot >= available) {
+                return;
+            }
+            const std::int32_t x = IntMul(q, IntMul(k, step));
+            const std::int32_t y = PointY(Mul(Div(samples[slot], scale), HeightScale));
+            if (i == 1) {
+                canvas.MoveTo(x, y);
+            } else {
+                canvas.LineTo(x, y);
+            }
+            ++k;
+            ++slot;
+        }
+    }
+}
+
+void DrawChartFile(const std::string& fileName, ChartLayout layout, ChartScaling scaling, TCanvas& canvas) {
+    if (layout == ChartLayout::EyeDiagram) {
+        DrawEyeDiagram(fileName, canvas);
+    } else {
+        DrawCurveChart(fileName, scaling, canvas);
+    }
+}
+
+void DrawChartMember(const ChartMember& member, TCanvas& canvas) {
+    DrawChartFile(std::string(member.FileName), member.Layout, member.Scaling, canvas);
+}

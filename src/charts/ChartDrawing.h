@@ -1,0 +1,79 @@
+#pragma once
+// The drawing of every chart window, on any canvas: the windows paint with it, the
+// chart export renders with it and the tests record it. Each drawing reads its file
+// afresh, draws blue axes and a red curve (or the red traces of the eye diagram) in
+// the fixed pixel geometry of the chart windows, and keeps nothing.
+//
+// Faults: a floating-point fault (a zero range, a sample beyond the single range)
+// or the integer division by zero of an eye diagram with p = 0 leaves the drawing
+// at the operation that faults, by the exception (EInvalidOp, EZeroDivide,
+// EOverflow, EDivByZero). What was drawn before stays on the canvas; the stream is
+// closed as the exception unwinds.
+//
+// Files the reads cannot take whole (missing, short, malformed, more than 99
+// samples) are drawn as far as they could be read, never with an unread value; see
+// ChartFile.h for the reading and docs/charts.md for what each case draws.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "charts/ChartFile.h"
+#include "platform/Canvas.h"
+#include "platform/FrameMetrics.h"
+#include "textdata/SiblingFiles.h"
+
+// How a curve chart turns a sample v into a height above the baseline (in pixels,
+// before truncation): with s = (max - min) / n x 50,
+//   ShiftedRange  (v - min) / s x 250
+//   Direct        v x 250
+//   Range         v / s x 250, and the whole file is read before the axes are drawn.
+enum class ChartScaling { ShiftedRange, Direct, Range };
+
+// One chart window's plot: which window, which file, which layout and scaling.
+struct ChartMember {
+    std::string_view FormName;  // "Form2", ...
+    std::string_view FileName;
+    ChartLayout Layout;
+    ChartScaling Scaling;  // curves only; the eye diagram has its own
+};
+
+namespace charts {
+// Written by the noise analysis, not by a sibling calculator.
+inline constexpr std::string_view NoiseChartFile = "output_app_2_cdn.txt";
+
+inline constexpr ChartMember Form2Chart{"Form2", files::InterferenceChart, ChartLayout::Curve,
+                                        ChartScaling::ShiftedRange};
+inline constexpr ChartMember Form3Chart{"Form3", files::SpectrumChart, ChartLayout::Curve,
+                                        ChartScaling::Direct};
+inline constexpr ChartMember Form6Chart{"Form6", NoiseChartFile, ChartLayout::Curve,
+                                        ChartScaling::ShiftedRange};
+inline constexpr ChartMember Form7Chart{"Form7", files::ImpulseDensityChart, ChartLayout::Curve,
+                                        ChartScaling::ShiftedRange};
+inline constexpr ChartMember Form12Chart{"Form12", files::CorrelationChart, ChartLayout::Curve,
+                                         ChartScaling::Range};
+inline constexpr ChartMember Form10Chart{"Form10", files::EyeDiagramChart, ChartLayout::EyeDiagram,
+                                         ChartScaling::Range};
+inline constexpr ChartMember Form11Chart{"Form11", files::IsiDensityChart, ChartLayout::Curve,
+                                         ChartScaling::ShiftedRange};
+}  // namespace charts
+
+// The seven chart windows' plots, in the order of the windows' units.
+std::span<const ChartMember> ChartMembers();
+// The member that plots a file of this name (no directory), if any.
+const ChartMember* FindChartMemberByFileName(std::string_view fileName);
+
+// Outer size of every chart window at 96 dpi, and the client area it draws into.
+inline constexpr std::int32_t ChartWindowWidth = 870;
+inline constexpr std::int32_t ChartWindowHeight = 640;
+inline constexpr ClientSize ChartClientSize = ClientSizeForOuter(ChartWindowWidth, ChartWindowHeight, false);
+
+// DrawChart of a curve chart window, reading the curve chart file `fileName`.
+// Throws the faults named above; what was drawn before stays.
+void DrawCurveChart(const std::string& fileName, ChartScaling scaling, TCanvas& canvas);
+// DrawChart of the eye-diagram window, reading the eye-diagram file `fileName`.
+void DrawEyeDiagram(const std::string& fileName, TCanvas& canvas);
+// Either of the two, by layout.
+void DrawChartFile(const std::string& fileName, ChartLayout layout, ChartScaling scaling, TCanvas& canvas);
+// What the member's window draws, from its file in the working directory.
+void DrawChartMember(const ChartMember& member, TCanvas& canvas);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "charts/ChartWindowDrawing.h"
+#include "platform/Forms.h"
+
+// The curve chart of the impulse interference gain, "output_app_1_cdp.txt".
+class TForm2 : public TForm {
+public:
+    explicit TForm2(QWidget* owner = nullptr);
+
+    // Draws over the background the platform has erased.
+    void FormPaint(TObject* Sender);
+    // Clears the whole client area with the canvas's brush, then draws.
+    void FormResize(TObject* Sender);
+    void DrawChart();
+
+private:
+    ChartWindowDrawing chart_{charts::Form2Chart};
+};
+
+extern TForm2* Form2;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "charts/ChartWindowDrawing.h"
+#include "platform/Forms.h"
+
+// The curve chart of the impulse interference probability density, "output_app_3_gcpw.txt".
+class TForm7 : public TForm {
+public:
+    explicit TForm7(QWidget* owner = nullptr);
+
+    // Draws over the background the platform has erased.
+    void FormPaint(TObject* Sender);
+    // Clears the whole client area with the canvas's brush, then draws.
+    void FormResize(TObject* Sender);
+    void DrawChart();
+
+private:
+    ChartWindowDrawing chart_{charts::Form7Chart};
+};
+
+extern TForm7* Form7;

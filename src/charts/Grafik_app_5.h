@@ -1,0 +1,21 @@
+#pragma once
+
+#include "charts/ChartWindowDrawing.h"
+#include "platform/Forms.h"
+
+// The curve chart of the correlation function of the line code, "output_app_5_gr.txt".
+class TForm12 : public TForm {
+public:
+    explicit TForm12(QWidget* owner = nullptr);
+
+    // Draws over the background the platform has erased.
+    void FormPaint(TObject* Sender);
+    // Clears the whole client area with the canvas's brush, then draws.
+    void FormResize(TObject* Sender);
+    void DrawChart();
+
+private:
+    ChartWindowDrawing chart_{charts::Form12Chart};
+};
+
+extern TForm12* Form12;

@@ -1,0 +1,195 @@
+// The chart windows: each plots its own file, a paint draws over the erased
+// background while a resize clears first, and a drawing fault is shown once per
+// state of the file rather than at every repaint.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "charts/ChartDrawing.h"
+#include "charts/Grafik_app_1.h"
+#include "charts/Grafik_app_2.h"
+#include "charts/Grafik_app_3.h"
+#include "charts/Grafik_app_4.h"
+#include "charts/Grafik_app_5.h"
+#include "charts/Grafik_app_6.h"
+#include "charts/Grafik_app_7.h"
+#include "platform/Errors.h"
+#include "platform/Reporter.h"
+
+namespace {
+
+void WriteFile(const QString& name, const QByteArray& bytes) {
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+int CountPixels(const RasterCanvas& canvas, TColor color) {
+    int count = 0;
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x)
+            if (canvas.PixelAt(x, y) == color) ++count;
+    return count;
+}
+
+}  // namespace
+
+class ChartWindowsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        previous_ = QDir::currentPath();
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        QVERIFY(QDir::setCurrent(dir_->path()));
+        reporter_ = std::make_unique<CapturingReporter>();
+        scoped_ = std::make_unique<ScopedReporter>(*reporter_);
+    }
+    void cleanup() {
+        scoped_.reset();
+        reporter_.reset();
+        QDir::setCurrent(previous_);
+        dir_.reset();
+    }
+
+    void eachWindowPlotsItsOwnFile_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("formIndex");
+        QTest::newRow("Form2 impulse interference")
+            << "output_app_1_cdp.txt" << QByteArray("4 10 1 3 2 5") << 0;
+        QTest::newRow("Form3 energy spectrum")
+            << "output_app_5_gc.txt" << QByteArray("4 10 0.5 -0.2 0.9 0") << 1;
+        QTest::newRow("Form6 noise") << "output_app_2_cdn.txt" << QByteArray("4 10 1 3 2 5") << 2;
+        QTest::newRow("Form7 impulse density") << "output_app_3_gcpw.txt" << QByteArray("4 10 1 3 2 5") << 3;
+        QTest::newRow("Form12 correlation")
+            << "output_app_5_gr.txt" << QByteArray("4 10 1 0.5 -0.5 0.2") << 4;
+        QTest::newRow("Form10 eye diagram")
+            << "output_app_4_gddia.txt" << QByteArray("5 2 3 0 0.5 1 0.5 0 0 -0.5 -1 -0.5 0") << 5;
+        QTest::newRow("Form11 intersymbol density")
+            << "output_app_6_gcpw.txt" << QByteArray("4 10 1 3 2 5") << 6;
+    }
+    void eachWindowPlotsItsOwnFile() {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(int, formIndex);
+        WriteFile(file, content);
+
+        TForm2 form2;
+        TForm3 form3;
+        TForm6 form6;
+        TForm7 form7;
+        TForm12 form12;
+        TForm10 form10;
+        TForm11 form11;
+        TForm* forms[] = {&form2, &form3, &form6, &form7, &form12, &form10, &form11};
+        for (int i = 0; i < 7; ++i) {
+            TForm* form = forms[i];
+            QCOMPARE(form->ClientWidth(), ChartClientSize.Width);
+            QCOMPARE(form->ClientHeight(), ChartClientSize.Height);
+            form->PaintClient();
+            const RasterCanvas& image = form->CanvasImage();
+            QCOMPARE(image.PixelAt(5, 100), clBlue);  // every window draws its axes
+            QCOMPARE(CountPixels(image, clRed) > 0, i == formIndex);
+        }
+        QVERIFY(reporter_->Errors.empty());
+    }
+
+    // A paint draws over whatever the platform left; a resize clears the client area
+    // first. Called directly, with a mark on the canvas that only a clear removes.
+    void paintDrawsOverResizeClearsFirst() {
+        WriteFile("output_app_1_cdp.txt", "4 10 1 3 2 5");
+        TForm2 form;
+        const auto mark = [&form] {
+            form.Canvas().SetPenColor(clGreen);
+            form.Canvas().MoveTo(300, 400);
+            form.Canvas().LineTo(400, 400);
+        };
+        mark();
+        form.FormPaint(nullptr);
+        QCOMPARE(form.CanvasImage().PixelAt(350, 400), clGreen);
+        QCOMPARE(form.CanvasImage().PixelAt(5, 400), clBlue);
+        QCOMPARE(form.CanvasImage().PixelAt(10, 240), clRed);
+
+        mark();
+        form.FormResize(nullptr);
+        QCOMPARE(form.CanvasImage().PixelAt(350, 400), clBtnFace);
+        QCOMPARE(form.CanvasImage().PixelAt(5, 400), clBlue);
+        QCOMPARE(form.CanvasImage().PixelAt(10, 240), clRed);
+    }
+
+    // Through the platform: the handlers are bound to the paint and resize events.
+    void resizingTheWindowRedraws() {
+        WriteFile("output_app_1_cdp.txt", "4 10 1 3 2 5");
+        TForm2 form;
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.SetClientSize(400, 520);
+        QTRY_COMPARE(form.CanvasImage().Width(), 400);
+        QCOMPARE(form.CanvasImage().Height(), 520);
+        QCOMPARE(form.CanvasImage().PixelAt(5, 400), clBlue);
+        QCOMPARE(form.CanvasImage().PixelAt(10, 240), clRed);
+        form.Close();
+        QVERIFY(reporter_->Errors.empty());
+    }
+
+    // All samples equal: the axes stay, no curve, and one error box however often the
+    // window repaints, until the file changes.
+    void faultIsReportedOncePerFileState() {
+        WriteFile("output_app_5_gr.txt", "3 10 2 2 2");
+        TForm12 form;
+        for (int i = 0; i < 4; ++i) form.PaintClient();
+        TApplication::HandleEvent([&form] { form.FormResize(nullptr); });
+        QCOMPARE(reporter_->Errors.size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(reporter_->Errors[0]),
+                 QString::fromStdString(EZeroDivide().Message()));
+        QCOMPARE(form.CanvasImage().PixelAt(5, 100), clBlue);
+        QCOMPARE(CountPixels(form.CanvasImage(), clRed), 0);
+
+        WriteFile("output_app_5_gr.txt", "3 10 0 0 0");  // changed: a new fault, a new box
+        form.PaintClient();
+        form.PaintClient();
+        QCOMPARE(reporter_->Errors.size(), std::size_t{2});
+        QCOMPARE(QString::fromStdString(reporter_->Errors[1]),
+                 QString::fromStdString(EInvalidOp().Message()));
+
+        WriteFile("output_app_5_gr.txt", "4 10 1 0.5 -0.5 0.2");  // mended: drawn, nothing shown
+        form.PaintClient();
+        QCOMPARE(reporter_->Errors.size(), std::size_t{2});
+        QVERIFY(CountPixels(form.CanvasImage(), clRed) > 0);
+    }
+
+    // The real paint events of a visible window: the box the first one queues makes the
+    // window repaint, and those repaints stay silent.
+    void realRepaintsShowOneBox() {
+        WriteFile("output_app_4_gddia.txt", "0 3 1 1 2 3");  // p = 0: integer division by zero
+        TForm10 form;
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (int i = 0; i < 3; ++i) {
+            form.Client()->repaint();
+            QCoreApplication::processEvents();
+        }
+        QTRY_COMPARE(reporter_->Errors.size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(reporter_->Errors[0]),
+                 QString::fromStdString(EDivByZero().Message()));
+        QCOMPARE(form.CanvasImage().PixelAt(5, 100), clBlue);
+        QCOMPARE(form.CanvasImage().PixelAt(20, 250), clBtnFace);  // no baseline
+        form.Close();
+    }
+
+private:
+    QString previous_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<CapturingReporter> reporter_;
+    std::unique_ptr<ScopedReporter> scoped_;
+};
+
+QTEST_MAIN(ChartWindowsTest)
+#include "ChartWindowsTest.moc"
