@@ -1,0 +1,162 @@
+#include "auxwin/Edit.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextDocument>
+
+TForm4* Form4 = nullptr;
+
+std::function<TForm4::SaveAnswer(TForm4&)> TForm4::AskSaveHook;
+
+TForm4::TForm4(QWidget* owner) : TForm(owner) {
+    SetCaption(QStringLiteral("Редактирование данных"));
+    SetOuterGeometry(192, 114, 553, 357);
+
+    CreateMenus();
+    CreateControls();
+    CreateDialogs();
+}
+
+TForm4::~TForm4() = default;
+
+void TForm4::CreateControls() {
+    Memo1 = new TMemo(Client());
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->SetBounds(0, 0, 457, 297);
+    Memo1->SetScrollBars(true, true);
+    Memo1->SetWordWrap(true);
+
+    const auto makeButton = [this](const char* name, const QString& caption, int top) {
+        auto* button = new TButton(Client(), caption);
+        button->setObjectName(QString::fromLatin1(name));
+        button->SetBounds(464, top, 75, 25);
+        button->setCursor(Qt::PointingHandCursor);
+        return button;
+    };
+    Button1 = makeButton("Button1", QStringLiteral("Открыть"), 0);
+    Button1->OnClick = [this](TObject* sender) { Open1Click(sender); };
+    Button2 = makeButton("Button2", QStringLiteral("Сохранить"), 40);
+    Button2->OnClick = [this](TObject* sender) { Save1Click(sender); };
+    Button3 = makeButton("Button3", QStringLiteral("Шрифт"), 80);
+    Button3->OnClick = [this](TObject* sender) { Font1Click(sender); };
+
+    QWidget::setTabOrder(Memo1, Button1);
+    QWidget::setTabOrder(Button1, Button2);
+    QWidget::setTabOrder(Button2, Button3);
+
+    // The window's own context menu, in place of the pane's standard editing menu.
+    PopupMenu1 = new TPopupMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Font2 = PopupMenu1->AddItem(QStringLiteral("Font2"), QStringLiteral("Font"));
+    Font2->OnClick = [this](TObject* sender) { Font1Click(sender); };
+    Clear2 = PopupMenu1->AddItem(QStringLiteral("Clear2"), QStringLiteral("Clear"));
+    Clear2->OnClick = [this](TObject* sender) { Clear1Click(sender); };
+    PopupMenu1->AttachTo(this);
+    PopupMenu1->AttachTo(Memo1);
+}
+
+void TForm4::CreateMenus() {
+    MainMenu1 = new TMainMenu(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    const auto bind = [this](TMenuItem* item, void (TForm4::*handler)(TObject*)) {
+        item->OnClick = [this, handler](TObject* sender) { (this->*handler)(sender); };
+        return item;
+    };
+
+    File1 = MainMenu1->AddItem(QStringLiteral("File1"), QStringLiteral("&Файл"));
+    Open1 = bind(File1->AddItem(QStringLiteral("Open1"), QStringLiteral("Открыть")), &TForm4::Open1Click);
+    Save1 = bind(File1->AddItem(QStringLiteral("Save1"), QStringLiteral("Сохранить")), &TForm4::Save1Click);
+    // A lone mnemonic marker: an entry without visible text, a second "Правка".
+    Edit1 = MainMenu1->AddItem(QStringLiteral("Edit1"), QStringLiteral("&"));
+    Font1 = bind(Edit1->AddItem(QStringLiteral("Font1"), QStringLiteral("Шрифт")), &TForm4::Font1Click);
+    Clear1 = bind(Edit1->AddItem(QStringLiteral("Clear1"), QStringLiteral("Очистить")), &TForm4::Clear1Click);
+    N1 = MainMenu1->AddItem(QStringLiteral("N1"), QStringLiteral("&Правка"));
+    N2 = bind(N1->AddItem(QStringLiteral("N2"), QStringLiteral("Шрифт")), &TForm4::N2Click);
+    N3 = bind(N1->AddItem(QStringLiteral("N3"), QStringLiteral("Очистить")), &TForm4::N3Click);
+}
+
+void TForm4::CreateDialogs() {
+    OpenDialog1 = std::make_unique<TOpenDialog>();
+    // The empty name of the second entry ends the list: only "*.txt" is offered.
+    OpenDialog1->SetFilter(QStringLiteral("Текстовые файлы|*.txt||*.bat;*sys"));
+    SaveDialog1 = std::make_unique<TSaveDialog>();
+    SaveDialog1->SetFilter(QStringLiteral("Текстовые файлы|*.txt|Системные файлы|*.bat;*.sys"));
+    SaveDialog1->SetFilterIndex(1);
+    FontDialog1 = std::make_unique<TFontDialog>();
+    // The pane's initial font, which is the window's.
+    FontDialog1->SetFont(font());
+    FontDialog1->SetColor(clBlack);
+}
+
+void TForm4::Open1Click(TObject*) {
+    if (!OpenDialog1->Execute()) return;
+    Memo1->LoadFromFile(OpenDialog1->GetFileName());
+    Memo1->document()->setModified(false);
+}
+
+void TForm4::Save1Click(TObject*) { SavePane(); }
+
+bool TForm4::SavePane() {
+    if (!SaveDialog1->Execute()) return false;
+    Memo1->SaveToFile(SaveDialog1->GetFileName());
+    Memo1->document()->setModified(false);
+    return true;
+}
+
+// The dialog keeps the chosen font, so it opens next time with the pane's font.
+void TForm4::Font1Click(TObject*) {
+    if (!FontDialog1->Execute()) return;
+    Memo1->SetFont(FontDialog1->Font());
+    Memo1->SetTextColor(FontDialog1->Color());
+}
+
+void TForm4::N2Click(TObject* sender) { Font1Click(sender); }
+
+void TForm4::Clear1Click(TObject*) {
+    Memo1->Clear();
+    Memo1->document()->setModified(false);
+}
+
+void TForm4::N3Click(TObject* sender) { Clear1Click(sender); }
+
+bool TForm4::HasUnsavedText() const { return Memo1->document()->isModified(); }
+
+bool TForm4::CanEndApplication() {
+    if (!HasUnsavedText()) return true;
+    const SaveAnswer answer = AskSaveHook ? AskSaveHook(*this) : AskSave();
+    switch (answer) {
+        case SaveAnswer::Save: {
+            // A failed save is reported like any failed command; the text stays,
+            // and so does the application.
+            bool saved = false;
+            TApplication::HandleEvent([this, &saved] { saved = SavePane(); });
+            return saved;
+        }
+        case SaveAnswer::Discard:
+            return true;
+        case SaveAnswer::Cancel:
+            break;
+    }
+    return false;
+}
+
+TForm4::SaveAnswer TForm4::AskSave() {
+    QMessageBox box(QMessageBox::Warning, Caption(),
+                    QStringLiteral("В окне \"Редактирование данных\" есть несохраненный текст.\n"
+                                   "Сохранить его перед выходом из программы?"),
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    QPushButton* save = box.addButton(QStringLiteral("Сохранить"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("Не сохранять"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    // Closing the box by its frame button counts as cancel.
+    const QAbstractButton* clicked = box.clickedButton();
+    if (clicked == save) return SaveAnswer::Save;
+    if (clicked == discard) return SaveAnswer::Discard;
+    return SaveAnswer::Cancel;
+}

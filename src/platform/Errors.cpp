@@ -17,7 +17,19 @@ std::string WithReason(std::string text, const std::string& reason) {
 }  // namespace
 
 EFOpenError::EFOpenError(const std::string& fileName, const std::string& reason)
-    : EStreamError(WithReason("Не удается открыть файл \"" + fileName + "\"", reason)) {}
+    : EStreamError(WithReason("Не удается открыть файл \"" + fileName + "\"", reason)),
+      fileName_(fileName),
+      reason_(reason) {}
+
+EFOpenError::EFOpenError(const std::string& fileName, const std::string& reason, const std::string& directory)
+    : EStreamError(WithReason(
+          "Не удается открыть файл \"" + fileName + "\" в рабочей папке \"" + directory + "\"", reason)),
+      fileName_(fileName),
+      reason_(reason) {}
+
+EFOpenError EFOpenError::InDirectory(const std::string& directory) const {
+    return EFOpenError(fileName_, reason_, directory);
+}
 
 EFCreateError::EFCreateError(const std::string& fileName, const std::string& reason)
     : EStreamError(WithReason("Не удается записать файл \"" + fileName + "\"", reason)) {}

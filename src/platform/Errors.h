@@ -55,6 +55,16 @@ public:
 class EFOpenError : public EStreamError {
 public:
     EFOpenError(const std::string& fileName, const std::string& reason);
+    // The same error, its message also naming the working directory the relative
+    // name was looked up in (for start-up, where nothing else says where that was).
+    EFOpenError InDirectory(const std::string& directory) const;
+    const std::string& FileName() const noexcept { return fileName_; }
+    const std::string& Reason() const noexcept { return reason_; }
+
+private:
+    EFOpenError(const std::string& fileName, const std::string& reason, const std::string& directory);
+    std::string fileName_;
+    std::string reason_;
 };
 // A file that could not be created or written; the message names the file.
 class EFCreateError : public EStreamError {

@@ -1,0 +1,277 @@
+#include "platform/Forms.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFont>
+#include <QImage>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPalette>
+#include <QScreen>
+#include <QStyleFactory>
+#include <algorithm>
+#include <string>
+
+#include "platform/Errors.h"
+#include "platform/QtReporter.h"
+#include "platform/Reporter.h"
+
+TApplication* Application = nullptr;
+
+namespace {
+QColor ToQColor(TColor color) { return QColor(color.Red, color.Green, color.Blue); }
+
+// The classic Windows colour scheme, so every window has the button-face background.
+QPalette ClassicPalette() {
+    QPalette palette;
+    const QColor face = ToQColor(clBtnFace);
+    palette.setColor(QPalette::Window, face);
+    palette.setColor(QPalette::Button, face);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::Light, Qt::white);
+    palette.setColor(QPalette::Midlight, face);
+    palette.setColor(QPalette::Mid, QColor(128, 128, 128));
+    palette.setColor(QPalette::Dark, QColor(128, 128, 128));
+    palette.setColor(QPalette::Shadow, QColor(64, 64, 64));
+    palette.setColor(QPalette::Highlight, QColor(10, 36, 106));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    return palette;
+}
+
+// The default window font of the original: MS Sans Serif, 11 pixels.
+QFont DefaultWindowFont() {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    return font;
+}
+
+QImage ImageOf(const RasterCanvas& canvas) {
+    return QImage(reinterpret_cast<const uchar*>(canvas.Pixels()), canvas.Width(), canvas.Height(),
+                  static_cast<qsizetype>(canvas.Width()) * 4, QImage::Format_RGB32);
+}
+}  // namespace
+
+// The client area of a form: parent of its controls, and the widget that shows
+// the form's canvas.
+class TClientArea : public QWidget {
+public:
+    explicit TClientArea(TForm* form) : QWidget(form), form_(form) {
+        setAutoFillBackground(false);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        form_->ClientPainted();
+        QPainter painter(this);
+        painter.drawImage(0, 0, ImageOf(form_->canvas_));
+    }
+    void resizeEvent(QResizeEvent*) override { form_->ClientResized(width(), height()); }
+
+private:
+    TForm* form_;
+};
+
+TForm::TForm(QWidget* owner) : QMainWindow(owner), canvas_(0, 0, clBtnFace) {
+    client_ = new TClientArea(this);
+    setCentralWidget(client_);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ToQColor(clBtnFace));
+    setPalette(palette);
+    setFont(DefaultWindowFont());
+    SetFrameButtons(true);
+    // The windows live for the whole run; closing one must never delete it.
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+TForm::~TForm() = default;
+
+void TForm::SetCaption(const QString& caption) { setWindowTitle(caption); }
+
+QString TForm::Caption() const { return windowTitle(); }
+
+void TForm::SetOuterGeometry(int left, int top, int width, int height) {
+    outerLeft_ = left;
+    outerTop_ = top;
+    move(left, top);
+    resize(std::max(0, width - 2 * frame::FrameBorder),
+           std::max(0, height - 2 * frame::FrameBorder - frame::CaptionHeight));
+    canvas_.Reset(ClientWidth(), ClientHeight(), clBtnFace);
+}
+
+int TForm::OuterWidth() const { return width() + 2 * frame::FrameBorder; }
+
+int TForm::OuterHeight() const { return height() + 2 * frame::FrameBorder + frame::CaptionHeight; }
+
+void TForm::SetFrameButtons(bool maximize) {
+    maximize_ = maximize;
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                            Qt::WindowCloseButtonHint;
+    if (maximize) flags |= Qt::WindowMaximizeButtonHint;
+    const bool visible = isVisible();
+    setWindowFlags(flags);
+    if (visible) show();
+}
+
+void TForm::SetWindowFont(const QFont& font) { setFont(font); }
+
+QWidget* TForm::Client() { return client_; }
+
+int TForm::MenuHeight() const {
+    const QMenuBar* bar = qobject_cast<const QMenuBar*>(menuWidget());
+    return bar ? frame::MenuBarHeight : 0;
+}
+
+int TForm::ClientWidth() const { return width(); }
+
+int TForm::ClientHeight() const { return std::max(0, height() - MenuHeight()); }
+
+void TForm::SetClientSize(int width, int height) { resize(width, height + MenuHeight()); }
+
+void TForm::Show() {
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        if (centred_) {
+            if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+                const QRect area = screen->geometry();
+                move(area.left() + (area.width() - OuterWidth()) / 2,
+                     area.top() + (area.height() - OuterHeight()) / 2);
+            }
+        }
+    }
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    // The offscreen platform has no stacking order and says so on every call.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        raise();
+        activateWindow();
+    }
+}
+
+void TForm::Close() { close(); }
+
+bool TForm::IsMainForm() const { return Application && Application->MainForm() == this; }
+
+void TForm::closeEvent(QCloseEvent* event) {
+    if (OnCloseQuery) {
+        bool canClose = false;
+        TApplication::HandleEvent([this, &canClose] { canClose = OnCloseQuery(); });
+        if (!canClose) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+    if (IsMainForm()) Application->Terminate();
+}
+
+TCanvas& TForm::Canvas() { return canvas_; }
+
+void TForm::PaintClient() {
+    canvas_.SetBrushColor(clBtnFace);
+    canvas_.FillRect(Rect(0, 0, canvas_.Width(), canvas_.Height()));
+    if (OnPaint) TApplication::HandleEvent([this] { OnPaint(this); });
+}
+
+void TForm::ClientPainted() {
+    canvas_.SetBrushColor(clBtnFace);
+    canvas_.FillRect(Rect(0, 0, canvas_.Width(), canvas_.Height()));
+    if (!OnPaint) return;
+    // A modal box opened inside a paint event would paint this window again while
+    // it is still being painted, so the report waits until the paint is done.
+    std::string message;
+    bool failed = false;
+    try {
+        OnPaint(this);
+    } catch (const std::exception& error) {
+        failed = true;
+        message = error.what();
+    } catch (...) {
+        failed = true;
+    }
+    if (failed) {
+        QMetaObject::invokeMethod(
+            qApp, [message] { TApplication::ShowException(Exception(message)); }, Qt::QueuedConnection);
+    }
+}
+
+void TForm::ClientResized(int width, int height) {
+    canvas_.Reset(width, height, clBtnFace);
+    if (OnResize) TApplication::HandleEvent([this] { OnResize(this); });
+}
+
+TApplication::TApplication() { Application = this; }
+
+TApplication::~TApplication() {
+    // Later forms may refer to earlier ones, never the other way round.
+    while (!forms_.empty()) {
+        OwnedForm owned = std::move(forms_.back());
+        forms_.pop_back();
+        owned.form.reset();
+        if (owned.resetReference) owned.resetReference();
+    }
+    if (reporterInstalled_ && &Reporter() == reporter_.get()) SetReporter(nullptr);
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize() {
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) QApplication::setStyle(style);
+    QApplication::setPalette(ClassicPalette());
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (!reporter_) reporter_ = std::make_unique<QtReporter>();
+    // A reporter installed before (a test's capturing one) stays in force.
+    ErrorReporter* previous = SetReporter(reporter_.get());
+    if (previous) {
+        SetReporter(previous);
+    } else {
+        reporterInstalled_ = true;
+    }
+}
+
+void TApplication::Adopt(std::unique_ptr<TForm> form, std::function<void()> resetReference) {
+    forms_.push_back(OwnedForm{std::move(form), std::move(resetReference)});
+}
+
+std::vector<TForm*> TApplication::Forms() const {
+    std::vector<TForm*> result;
+    result.reserve(forms_.size());
+    for (const OwnedForm& owned : forms_) result.push_back(owned.form.get());
+    return result;
+}
+
+int TApplication::Run() {
+    TForm* mainForm = MainForm();
+    if (!mainForm || terminated_) return 0;
+    mainForm->Show();
+    if (terminated_) return 0;
+    running_ = true;
+    const int exitCode = QApplication::exec();
+    running_ = false;
+    return exitCode;
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    for (const OwnedForm& owned : forms_) owned.form->hide();
+    // Outside Run there is no loop to end; exit() would make the next local loop
+    // (a modal box, a test's wait) return at once.
+    if (running_) QCoreApplication::exit(0);
+}
+
+void TApplication::ShowException(const std::exception& error) { Reporter().ShowError(error.what()); }
+
+void TApplication::HandleEvent(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        ShowException(error);
+    } catch (...) {
+        ShowException(Exception(""));
+    }
+}

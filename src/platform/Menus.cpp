@@ -1,0 +1,91 @@
+#include "platform/Menus.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QFont>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+
+namespace {
+// Menus use the system's menu font, not the window's: Tahoma 8 pt in the classic
+// look, 11 pixels at 96 dpi.
+QFont MenuFont() {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    return font;
+}
+}  // namespace
+
+TMenuItem::TMenuItem(QObject* owner, const QString& name, const QString& caption)
+    : QObject(owner), action_(new QAction(caption, this)) {
+    setObjectName(name);
+    action_->setObjectName(name);
+    // Nothing may add a shortcut the caption does not carry.
+    action_->setShortcutVisibleInContextMenu(false);
+    connect(action_, &QAction::triggered, this, [this] { Click(); });
+}
+
+QMenu* TMenuItem::EnsureSubMenu() {
+    if (!subMenu_) {
+        subMenu_ = new QMenu();
+        subMenu_->setFont(MenuFont());
+        subMenu_->setTitle(action_->text());
+        subMenu_->setObjectName(objectName());
+        // The submenu lives as long as the item; QMenu cannot take a QObject parent
+        // that is no widget, so the item deletes it.
+        connect(this, &QObject::destroyed, subMenu_, [menu = subMenu_] { delete menu; });
+        action_->setMenu(subMenu_);
+    }
+    return subMenu_;
+}
+
+TMenuItem* TMenuItem::AddItem(const QString& name, const QString& caption) {
+    auto* item = new TMenuItem(this, name, caption);
+    EnsureSubMenu()->addAction(item->action_);
+    items_.push_back(item);
+    return item;
+}
+
+QString TMenuItem::Caption() const { return action_->text(); }
+
+void TMenuItem::Click() {
+    if (OnClick) TApplication::HandleEvent([this] { OnClick(this); });
+}
+
+TMainMenu::TMainMenu(TForm* owner) : QObject(owner), menuBar_(owner->menuBar()) {
+    setObjectName(QStringLiteral("MainMenu"));
+    // The menu bar belongs to the window, never to a desktop-wide global menu.
+    menuBar_->setNativeMenuBar(false);
+    menuBar_->setFont(MenuFont());
+    menuBar_->setFixedHeight(frame::MenuBarHeight);
+}
+
+TMenuItem* TMainMenu::AddItem(const QString& name, const QString& caption) {
+    auto* item = new TMenuItem(this, name, caption);
+    menuBar_->addAction(item->action_);
+    items_.push_back(item);
+    return item;
+}
+
+TPopupMenu::TPopupMenu(QObject* owner) : QObject(owner), menu_(new QMenu()) {
+    menu_->setFont(MenuFont());
+    connect(this, &QObject::destroyed, menu_, [menu = menu_] { delete menu; });
+}
+
+TMenuItem* TPopupMenu::AddItem(const QString& name, const QString& caption) {
+    auto* item = new TMenuItem(this, name, caption);
+    menu_->addAction(item->action_);
+    items_.push_back(item);
+    return item;
+}
+
+void TPopupMenu::AttachTo(QWidget* widget) {
+    widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A scroll area (a text pane) reports the position in its viewport's
+    // coordinates, inside its frame; the menu opens right at the pointer.
+    auto* scrollArea = qobject_cast<QAbstractScrollArea*>(widget);
+    QWidget* origin = scrollArea ? scrollArea->viewport() : widget;
+    connect(widget, &QWidget::customContextMenuRequested, this,
+            [this, origin](const QPoint& position) { menu_->popup(origin->mapToGlobal(position)); });
+}

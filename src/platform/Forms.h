@@ -1,0 +1,174 @@
+#pragma once
+// Windows and the application object of the component library the program was
+// written for, rebuilt on Qt Widgets. Every event the layer hands to program code
+// (menu and button clicks, paints, resizes) runs through TApplication::HandleEvent,
+// so an error escaping a handler is shown in the standard error box and the
+// message loop goes on.
+
+#include <QMainWindow>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Canvas.h"
+#include "platform/RasterCanvas.h"
+
+class QFont;
+class QString;
+
+using TObject = QObject;
+
+// Frame metrics of the classic Windows look at 96 pixels per inch. A window's
+// stored size is its outer frame; what the program draws on and places controls
+// in is the client area inside it:
+//   client width  = outer width  - 2 * FrameBorder
+//   client height = outer height - 2 * FrameBorder - CaptionHeight - (menu bar ? MenuBarHeight : 0)
+// Qt draws the frame and the caption itself (or, under the offscreen platform,
+// not at all), so the Qt window is sized to outer size minus border and caption:
+// its own size is the client size plus the menu bar, which Qt places inside the
+// window just as the original places it inside the frame.
+namespace frame {
+inline constexpr int FrameBorder = 4;     // sizeable frame, each side
+inline constexpr int CaptionHeight = 19;  // title bar with its bottom edge line
+inline constexpr int MenuBarHeight = 20;  // one-line menu bar with its bottom edge line
+}  // namespace frame
+
+class TClientArea;
+class QtReporter;
+
+// A top-level window: caption, stored geometry, a client area for controls and a
+// canvas for drawing. Hidden until Show; closing a secondary window only hides it.
+class TForm : public QMainWindow {
+public:
+    explicit TForm(QWidget* owner = nullptr);
+    ~TForm() override;
+
+    void SetCaption(const QString& caption);
+    QString Caption() const;
+    // Outer frame geometry at 96 dpi; the Qt window gets the derived size at once.
+    void SetOuterGeometry(int left, int top, int width, int height);
+    int OuterLeft() const { return outerLeft_; }
+    int OuterTop() const { return outerTop_; }
+    int OuterWidth() const;
+    int OuterHeight() const;
+    // Close and minimise are always there; the maximise button is optional.
+    void SetFrameButtons(bool maximize);
+    bool HasMaximizeButton() const { return maximize_; }
+    // Centred on the screen when first shown, whatever the stored position.
+    void SetCentred(bool centred) { centred_ = centred; }
+    bool Centred() const { return centred_; }
+    // The window font; controls that take the window's font inherit it.
+    void SetWindowFont(const QFont& font);
+
+    // The client area: the parent of the window's controls, placed at fixed pixels.
+    QWidget* Client();
+    int ClientWidth() const;
+    int ClientHeight() const;
+    // Resizes the window so that its client area is width x height.
+    void SetClientSize(int width, int height);
+
+    // Visible and brought to the front. The first show places the window at its
+    // stored position, or centres it.
+    void Show();
+    // The main window's close ends the application; any other window only hides.
+    void Close();
+    bool IsMainForm() const;
+
+    // The client area's drawing surface: an image the size of the client area,
+    // copied to the screen at every paint.
+    TCanvas& Canvas();
+    const RasterCanvas& CanvasImage() const { return canvas_; }
+    // What a paint does, without the screen: erase the image to clBtnFace, then run
+    // OnPaint under the error guard (an error is reported before this returns).
+    void PaintClient();
+
+    // Paint: the platform erases the client image to clBtnFace, runs OnPaint and
+    // copies the image to the screen. An error escaping OnPaint during a real paint
+    // is reported just after the paint completes, so no modal box ever opens inside
+    // a paint event. Resize: the image takes the new size, cleared to clBtnFace,
+    // then OnResize runs under the error guard; a paint follows as Qt sends it.
+    std::function<void(TObject*)> OnPaint;
+    std::function<void(TObject*)> OnResize;
+    // Asked before the window closes (by Close or the frame's close button); false
+    // keeps it open, and for the main window keeps the application running. An
+    // error escaping it is reported and counts as false.
+    std::function<bool()> OnCloseQuery;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class TClientArea;
+    void ClientResized(int width, int height);
+    void ClientPainted();
+    int MenuHeight() const;
+
+    TClientArea* client_ = nullptr;
+    RasterCanvas canvas_;
+    int outerLeft_ = 0;
+    int outerTop_ = 0;
+    bool maximize_ = true;
+    bool centred_ = false;
+    bool shownOnce_ = false;
+};
+
+// The application object: owns every window for the whole run, knows the main
+// window and runs the message loop. A QApplication must exist before it.
+class TApplication {
+public:
+    TApplication();
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    // The classic look, the message-box reporter (unless a reporter is installed
+    // already, as tests do), and a loop that ends only with the main window.
+    void Initialize();
+
+    // Constructs T owned by the application and stores it in ref; the first form
+    // created becomes the main form. Forms are destroyed in reverse creation order
+    // when the application object goes, and their references are reset then.
+    template <class T>
+    void CreateForm(T*& ref) {
+        auto form = std::make_unique<T>(nullptr);
+        T* raw = form.get();
+        Adopt(std::move(form), [&ref] { ref = nullptr; });
+        ref = raw;
+    }
+
+    // Shows the main form and runs the loop until the main form closes.
+    int Run();
+    // Ends the loop (the main form's close); the other windows are hidden with it.
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+
+    TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().form.get(); }
+    // The forms in creation order.
+    std::vector<TForm*> Forms() const;
+
+    // The standard error box, through Reporter().ShowError.
+    static void ShowException(const std::exception& error);
+    // The default handling of an error in an event handler: runs the handler; an
+    // error escaping it (any std::exception; anything else with an empty message)
+    // is shown by ShowException, the rest of the handler is skipped, and the call
+    // returns normally so the message loop goes on.
+    static void HandleEvent(const std::function<void()>& handler);
+
+private:
+    struct OwnedForm {
+        std::unique_ptr<TForm> form;
+        std::function<void()> resetReference;
+    };
+    void Adopt(std::unique_ptr<TForm> form, std::function<void()> resetReference);
+
+    std::vector<OwnedForm> forms_;
+    std::unique_ptr<QtReporter> reporter_;
+    bool reporterInstalled_ = false;
+    bool terminated_ = false;
+    bool running_ = false;
+};
+
+// The application object in force; set while a TApplication exists.
+extern TApplication* Application;

@@ -1,0 +1,61 @@
+#pragma once
+// The standard controls of the component library: the multi-line text pane and
+// the push button, placed at fixed pixel positions in a window's client area.
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/Canvas.h"
+#include "platform/Forms.h"
+
+// A multi-line, editable text pane whose text can be replaced by a whole file and
+// written back to one. Files are Windows-1251 text; in the pane they are Unicode
+// with '\n' line ends.
+class TMemo : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    explicit TMemo(QWidget* parent);
+
+    // Replaces the whole text by the file's (Windows-1251; CR LF, CR and LF all end
+    // a line). A file that cannot be opened throws EFOpenError naming it and leaves
+    // the text as it was; an empty file empties the pane. A zero byte, which a
+    // text pane cannot hold, shows as U+2400 (the visible symbol for NUL).
+    void LoadFromFile(std::string_view fileName);
+    // Writes the text as Windows-1251, every line followed by CR LF (an empty
+    // trailing line is not written, so a loaded file saves back unchanged). The
+    // file is replaced only once the whole text is written; a file that cannot be
+    // created or replaced throws EFCreateError naming it and is left as it was.
+    void SaveToFile(std::string_view fileName) const;
+
+    void Clear() { clear(); }
+    // The whole text as UTF-8 with '\n' line ends.
+    std::string Text() const;
+    void SetText(std::string_view utf8Text);
+
+    // Scroll bars are always shown when enabled, as in the original control.
+    void SetScrollBars(bool horizontal, bool vertical);
+    // Long lines wrap at the pane's own width (the default).
+    void SetWordWrap(bool wrap);
+    void SetFont(const QFont& font) { setFont(font); }
+    void SetTextColor(TColor color);
+    TColor TextColor() const;
+    void SetBounds(int left, int top, int width, int height) { setGeometry(left, top, width, height); }
+};
+
+// A push button whose click runs OnClick under the error guard.
+class TButton : public QPushButton {
+    Q_OBJECT
+
+public:
+    TButton(QWidget* parent, const QString& caption);
+
+    void SetBounds(int left, int top, int width, int height) { setGeometry(left, top, width, height); }
+    // What a click does, for tests and keyboard activation alike.
+    void Click();
+
+    std::function<void(TObject*)> OnClick;
+};

@@ -1,0 +1,99 @@
+// The about window: its text read once from "Text_ins.txt" when it is created,
+// and the error, naming the file and the working directory, when it cannot be.
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QtTest>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "auxwin/Text.h"
+#include "platform/Errors.h"
+#include "platform/Forms.h"
+#include "support/GuiTestSupport.h"
+
+namespace {
+void WriteBytes(const std::string& name, const std::string& bytes) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+QByteArray Bytes(const std::string& text) { return QByteArray::fromStdString(text); }
+}  // namespace
+
+class AboutWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<testsupport::GuiTestGuard> guard_;
+    std::unique_ptr<testsupport::ScopedWorkingDirectory> workDir_;
+    std::unique_ptr<TApplication> application_;
+
+private slots:
+    void init() {
+        guard_ = std::make_unique<testsupport::GuiTestGuard>();
+        workDir_ = std::make_unique<testsupport::ScopedWorkingDirectory>();
+        QVERIFY(workDir_->IsValid());
+        application_ = std::make_unique<TApplication>();
+        Application->Initialize();
+    }
+
+    void cleanup() {
+        application_.reset();
+        workDir_.reset();
+        const bool fired = guard_->watchdog.Fired();
+        const QString what = guard_->watchdog.What();
+        guard_.reset();
+        QVERIFY2(!fired, qPrintable(QStringLiteral("a modal window came up: ") + what));
+    }
+
+    void TheTextIsReadOnceWhenTheWindowIsCreated_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("Windows-1251 with CR LF")
+            << QByteArray("\xCC\xEE\xE4\xE5\xEB\xE8\xF0\xEE\xE2\xE0\xED\xE8\xE5\r\n\r\nQuellin\r\n")
+            << Bytes("Моделирование\n\nQuellin\n");
+        QTest::newRow("empty file gives an empty window") << QByteArray() << QByteArray();
+    }
+    void TheTextIsReadOnceWhenTheWindowIsCreated() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, expected);
+        WriteBytes("Text_ins.txt", bytes.toStdString());
+        Application->CreateForm(Form5);
+        TForm5* about = Form5;
+        QCOMPARE(Bytes(about->Memo1->Text()), expected);
+        QVERIFY(!about->isVisible());
+
+        // A later change to the file shows only after the next start; what the
+        // user types stays while the program runs.
+        WriteBytes("Text_ins.txt", "changed\r\n");
+        about->Show();
+        QCOMPARE(Bytes(about->Memo1->Text()), expected);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ж"));
+        QApplication::sendEvent(about->Memo1, &press);
+        const std::string typed = about->Memo1->Text();
+        about->Close();
+        about->Show();
+        QCOMPARE(about->Memo1->Text(), typed);
+        QVERIFY(guard_->reporter.Errors.empty());
+    }
+
+    void MissingTextNamesTheFileAndTheWorkingDirectory() {
+        try {
+            Application->CreateForm(Form5);
+            QFAIL("no error raised");
+        } catch (const EFOpenError& error) {
+            const QString expected =
+                QStringLiteral("Не удается открыть файл \"Text_ins.txt\" в рабочей папке \"") +
+                QDir::currentPath() + QStringLiteral("\": файл не найден");
+            QCOMPARE(QString::fromStdString(error.Message()), expected);
+            QCOMPARE(error.FileName(), std::string("Text_ins.txt"));
+        }
+        QVERIFY(Form5 == nullptr);
+        QVERIFY(Application->Forms().empty());
+    }
+};
+
+QTEST_MAIN(AboutWindowTest)
+#include "AboutWindowTest.moc"

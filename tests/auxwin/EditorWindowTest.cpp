@@ -1,0 +1,632 @@
+// The data editor: its commands from every button and menu item, the file round
+// trip in Windows-1251 with CR LF, the real file dialogs' filters and typed names,
+// failed opens and saves, hiding and showing, and the question before the
+// application ends with unsaved text.
+
+#include <sys/resource.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTextDocument>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "auxwin/Edit.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/Forms.h"
+#include "support/GuiTestSupport.h"
+
+namespace {
+void WriteBytes(const std::string& name, const std::string& bytes) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string ReadBytes(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+QByteArray Bytes(const std::string& text) { return QByteArray::fromStdString(text); }
+
+// A data file as the sibling calculators leave them: Windows-1251, CR LF.
+const std::string DataFileBytes =
+    "\xD8\xF3\xEC 0.5\r\n"          // "Шум 0.5"
+    "\xC3\xF0\xE0\xF4\xE8\xEA\r\n"  // "График"
+    "\xA8\xB8 1e-06\r\n";           // "Ёё 1e-06"
+const char* const DataFileText = "Шум 0.5\nГрафик\nЁё 1e-06\n";
+
+enum Command { Open, Save, Font, Clear };
+
+// Drives the first modal window that comes up, from inside its own loop, and
+// closes any modal window still open afterwards, so a test never waits on one.
+// Stands in for the watchdog in the tests that work the real boxes.
+class ModalDriver {
+public:
+    explicit ModalDriver(std::function<void(QWidget*)> action) : action_(std::move(action)) {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+        timer_.start();
+    }
+    bool Drove() const { return drove_; }
+    // A modal window the action did not close, closed here instead.
+    bool LeftOpen() const { return leftOpen_; }
+
+private:
+    void Tick() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        if (!drove_) {
+            drove_ = true;
+            action_(modal);
+            return;
+        }
+        leftOpen_ = true;
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+        } else {
+            modal->close();
+        }
+    }
+
+    std::function<void(QWidget*)> action_;
+    QTimer timer_;
+    bool drove_ = false;
+    bool leftOpen_ = false;
+};
+
+// Limits the size of any file this process writes, as a full disk would; the
+// write that crosses the limit fails instead of raising SIGXFSZ.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~ScopedFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+};
+}  // namespace
+
+class EditorWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<CapturingReporter> reporter_;
+    std::unique_ptr<ScopedReporter> reporterScope_;
+    std::unique_ptr<testsupport::Watchdog> watchdog_;
+    std::unique_ptr<testsupport::ScopedWorkingDirectory> workDir_;
+    std::unique_ptr<TApplication> application_;
+    // The application resets these when it goes, so they must outlive it.
+    TForm* mainForm_ = nullptr;
+    TForm4* editor_ = nullptr;
+    int asked_ = 0;
+
+    std::vector<std::string>& Errors() { return reporter_->Errors; }
+
+    // The dialogs answer as a user would who chose these.
+    static void OpenWith(const std::string& name) {
+        TOpenDialog::ExecuteHook = [name](TOpenDialog& dialog) {
+            dialog.SetFileName(name);
+            return true;
+        };
+    }
+    static void SaveAs(const std::string& name) {
+        TSaveDialog::ExecuteHook = [name](TSaveDialog& dialog) {
+            dialog.SetFileName(name);
+            return true;
+        };
+    }
+    void Answer(TForm4::SaveAnswer answer) {
+        TForm4::AskSaveHook = [this, answer](TForm4&) {
+            ++asked_;
+            return answer;
+        };
+    }
+    // Key presses carrying the characters, as a Russian keyboard layout sends them.
+    void Type(const QString& text) {
+        for (const QChar character : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+            QApplication::sendEvent(editor_->Memo1, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
+            QApplication::sendEvent(editor_->Memo1, &release);
+        }
+    }
+
+    static QFont ChosenFont() {
+        QFont font(QStringLiteral("Courier New"));
+        font.setPixelSize(20);
+        font.setBold(true);
+        font.setUnderline(true);
+        return font;
+    }
+
+private slots:
+    void init() {
+        reporter_ = std::make_unique<CapturingReporter>();
+        reporterScope_ = std::make_unique<ScopedReporter>(*reporter_);
+        watchdog_ = std::make_unique<testsupport::Watchdog>();
+        workDir_ = std::make_unique<testsupport::ScopedWorkingDirectory>();
+        QVERIFY(workDir_->IsValid());
+        application_ = std::make_unique<TApplication>();
+        Application->Initialize();
+        Application->CreateForm(mainForm_);
+        Application->CreateForm(editor_);
+        editor_->Show();
+        asked_ = 0;
+    }
+
+    void cleanup() {
+        TOpenDialog::ExecuteHook = nullptr;
+        TSaveDialog::ExecuteHook = nullptr;
+        TFontDialog::ExecuteHook = nullptr;
+        TForm4::AskSaveHook = nullptr;
+        application_.reset();
+        workDir_.reset();
+        const bool fired = watchdog_ && watchdog_->Fired();
+        const QString what = watchdog_ ? watchdog_->What() : QString();
+        watchdog_.reset();
+        reporterScope_.reset();
+        reporter_.reset();
+        QVERIFY2(!fired, qPrintable(QStringLiteral("a modal window came up: ") + what));
+    }
+
+    // --- commands ---
+
+    void EveryButtonAndMenuItemRunsItsCommand_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("command");
+        QTest::newRow("button Открыть") << QStringLiteral("Button1") << int(Open);
+        QTest::newRow("Файл / Открыть") << QStringLiteral("Open1") << int(Open);
+        QTest::newRow("button Сохранить") << QStringLiteral("Button2") << int(Save);
+        QTest::newRow("Файл / Сохранить") << QStringLiteral("Save1") << int(Save);
+        QTest::newRow("button Шрифт") << QStringLiteral("Button3") << int(Font);
+        QTest::newRow("entry without text / Шрифт") << QStringLiteral("Font1") << int(Font);
+        QTest::newRow("Правка / Шрифт") << QStringLiteral("N2") << int(Font);
+        QTest::newRow("context menu Font") << QStringLiteral("Font2") << int(Font);
+        QTest::newRow("entry without text / Очистить") << QStringLiteral("Clear1") << int(Clear);
+        QTest::newRow("Правка / Очистить") << QStringLiteral("N3") << int(Clear);
+        QTest::newRow("context menu Clear") << QStringLiteral("Clear2") << int(Clear);
+    }
+    void EveryButtonAndMenuItemRunsItsCommand() {
+        QFETCH(QString, control);
+        QFETCH(int, command);
+        std::function<void()> trigger;
+        if (auto* button = editor_->findChild<QAbstractButton*>(control)) {
+            trigger = [button] { button->click(); };
+        } else if (auto* action = editor_->findChild<QAction*>(control)) {
+            QVERIFY(!action->menu());
+            trigger = [action] { action->trigger(); };
+        }
+        QVERIFY2(trigger, qPrintable(control));
+
+        WriteBytes("data.txt", DataFileBytes);
+        OpenWith("data.txt");
+        SaveAs("saved.txt");
+        TFontDialog::ExecuteHook = [](TFontDialog& dialog) {
+            dialog.SetFont(ChosenFont());
+            dialog.SetColor(TColor{255, 0, 0});
+            return true;
+        };
+        editor_->Memo1->SetText("Пример\nтекста");
+        trigger();
+
+        switch (command) {
+            case Open:
+                QCOMPARE(Bytes(editor_->Memo1->Text()), Bytes(DataFileText));
+                break;
+            case Save:
+                QCOMPARE(Bytes(ReadBytes("saved.txt")),
+                         QByteArray("\xCF\xF0\xE8\xEC\xE5\xF0\r\n\xF2\xE5\xEA\xF1\xF2\xE0\r\n"));
+                break;
+            case Font:
+                QCOMPARE(editor_->Memo1->font(), ChosenFont());
+                QVERIFY(editor_->Memo1->TextColor() == (TColor{255, 0, 0}));
+                // The dialog keeps the font as its own and opens with it next time.
+                QCOMPARE(editor_->FontDialog1->Font(), ChosenFont());
+                break;
+            case Clear:
+                QVERIFY(editor_->Memo1->Text().empty());
+                break;
+        }
+        QVERIFY(Errors().empty());
+    }
+
+    void CancelledDialogsChangeNothing() {
+        WriteBytes("saved.txt", "old\r\n");
+        TOpenDialog::ExecuteHook = [](TOpenDialog&) { return false; };
+        TSaveDialog::ExecuteHook = [](TSaveDialog& dialog) {
+            dialog.SetFileName("saved.txt");
+            return false;
+        };
+        TFontDialog::ExecuteHook = [](TFontDialog& dialog) {
+            dialog.SetFont(ChosenFont());
+            return false;
+        };
+        const QFont before = editor_->Memo1->font();
+        editor_->Memo1->SetText("kept");
+        editor_->Button1->click();
+        editor_->Button2->click();
+        editor_->Button3->click();
+        QCOMPARE(Bytes(editor_->Memo1->Text()), QByteArray("kept"));
+        QCOMPARE(Bytes(ReadBytes("saved.txt")), QByteArray("old\r\n"));
+        QCOMPARE(editor_->Memo1->font(), before);
+        QVERIFY(Errors().empty());
+    }
+
+    void OpenedFileSavesBackByteForByteOverAnExistingFile() {
+        WriteBytes("data.txt", DataFileBytes);
+        WriteBytes("copy.txt", "an older, longer file that is replaced without a question\r\n");
+        OpenWith("data.txt");
+        SaveAs("copy.txt");
+        editor_->Open1->Click();
+        editor_->Save1->Click();
+        QCOMPARE(Bytes(ReadBytes("copy.txt")), Bytes(DataFileBytes));
+
+        // Typed Cyrillic text goes out in Windows-1251, every line ended by CR LF.
+        editor_->N3->Click();
+        Type(QStringLiteral("Ёж"));
+        QTest::keyClick(editor_->Memo1, Qt::Key_Return);
+        Type(QStringLiteral("1e-06"));
+        editor_->Button2->click();
+        QCOMPARE(Bytes(ReadBytes("copy.txt")), QByteArray("\xA8\xE6\r\n1e-06\r\n"));
+        QVERIFY(Errors().empty());
+    }
+
+    void ClearThenSaveWritesAnEmptyFile() {
+        WriteBytes("data.txt", DataFileBytes);
+        OpenWith("data.txt");
+        SaveAs("data.txt");
+        editor_->Button1->click();
+        editor_->Clear1->Click();
+        QVERIFY(editor_->Memo1->Text().empty());
+        editor_->Button2->click();
+        QVERIFY(QFileInfo::exists(QStringLiteral("data.txt")));
+        QCOMPARE(QFileInfo(QStringLiteral("data.txt")).size(), qint64{0});
+        QVERIFY(Errors().empty());
+    }
+
+    void OpeningAMissingFileReportsOnceAndKeepsTheText() {
+        OpenWith("no_such_file.txt");
+        editor_->Memo1->SetText("kept");
+        editor_->Button1->click();
+        QCOMPARE(Errors().size(), std::size_t{1});
+        QVERIFY(Errors().front().find("\"no_such_file.txt\"") != std::string::npos);
+        QCOMPARE(Bytes(editor_->Memo1->Text()), QByteArray("kept"));
+    }
+
+    // The save goes to a temporary file that replaces the target only when
+    // complete: whatever stops it half-way, the old file stays as it was and
+    // nothing else is left in the folder.
+    void FailedSaveKeepsTheOldFileAndReportsOnce_data() {
+        QTest::addColumn<bool>("diskFull");
+        QTest::newRow("the disk fills up half-way") << true;
+        QTest::newRow("a folder has the target's name") << false;
+    }
+    void FailedSaveKeepsTheOldFileAndReportsOnce() {
+        QFETCH(bool, diskFull);
+        const std::string oldContent = "old content\r\n";
+        if (diskFull) {
+            WriteBytes("target.txt", oldContent);
+        } else {
+            QVERIFY(QDir().mkdir(QStringLiteral("target.txt")));
+        }
+        QString text;
+        for (int line = 0; line < 20000; ++line) text += QStringLiteral("Строка данных %1\n").arg(line);
+        editor_->Memo1->setPlainText(text);
+        editor_->Memo1->document()->setModified(true);
+        SaveAs("target.txt");
+        {
+            std::unique_ptr<ScopedFileSizeLimit> limit;
+            if (diskFull) limit = std::make_unique<ScopedFileSizeLimit>(64 * 1024);
+            editor_->Button2->click();
+        }
+
+        QCOMPARE(Errors().size(), std::size_t{1});
+        QVERIFY2(Errors().front().find("Не удается записать файл \"target.txt\"") != std::string::npos,
+                 Errors().front().c_str());
+        if (diskFull) {
+            QCOMPARE(Bytes(ReadBytes("target.txt")), Bytes(oldContent));
+        } else {
+            QVERIFY(QFileInfo(QStringLiteral("target.txt")).isDir());
+        }
+        QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("target.txt")});
+        QCOMPARE(editor_->Memo1->toPlainText(), text);
+        QVERIFY(editor_->HasUnsavedText());
+    }
+
+    // --- the real dialogs ---
+
+    void RealFileDialogsOfferTheFiltersAndTakeATypedNameAsTyped() {
+        watchdog_.reset();  // the drivers below answer the dialogs
+        WriteBytes("data.txt", DataFileBytes);
+
+        QStringList openFilters;
+        {
+            ModalDriver driver([&openFilters](QWidget* modal) {
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                if (!dialog) return;
+                openFilters = dialog->nameFilters();
+                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                    ->setText(QStringLiteral("data.txt"));
+                static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button does
+            });
+            editor_->Button1->click();
+            QVERIFY(driver.Drove());
+            QVERIFY(!driver.LeftOpen());
+        }
+        QCOMPARE(openFilters, QStringList{QStringLiteral("Текстовые файлы (*.txt)")});
+        QCOMPARE(Bytes(editor_->Memo1->Text()), Bytes(DataFileText));
+
+        QStringList saveFilters;
+        {
+            ModalDriver driver([&saveFilters](QWidget* modal) {
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                if (!dialog) return;
+                saveFilters = dialog->nameFilters();
+                // Whichever filter is selected, a name without extension stays so.
+                dialog->selectNameFilter(saveFilters.value(1));
+                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                    ->setText(QStringLiteral("data"));
+                static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button does
+            });
+            editor_->Button2->click();
+            QVERIFY(driver.Drove());
+            QVERIFY(!driver.LeftOpen());
+        }
+        QCOMPARE(saveFilters, (QStringList{QStringLiteral("Текстовые файлы (*.txt)"),
+                                           QStringLiteral("Системные файлы (*.bat *.sys)")}));
+        QCOMPARE(Bytes(ReadBytes("data")), Bytes(DataFileBytes));
+        QCOMPARE(QDir().entryList(QDir::Files),
+                 (QStringList{QStringLiteral("data"), QStringLiteral("data.txt")}));
+        QVERIFY(Errors().empty());
+    }
+
+    // --- the context menu ---
+
+    void ContextMenuOfPaneAndWindowIsTheEditorsOwn_data() {
+        QTest::addColumn<bool>("onPane");
+        QTest::newRow("right click in the pane") << true;
+        QTest::newRow("right click beside the buttons") << false;
+    }
+    void ContextMenuOfPaneAndWindowIsTheEditorsOwn() {
+        QFETCH(bool, onPane);
+        QVERIFY(QTest::qWaitForWindowExposed(editor_));
+        QWidget* target = onPane ? editor_->Memo1->viewport() : editor_->Client();
+        const QPoint position = onPane ? QPoint(10, 10) : QPoint(500, 200);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, position, target->mapToGlobal(position));
+        QApplication::sendEvent(target, &event);
+
+        QMenu* menu = editor_->PopupMenu1->Menu();
+        QVERIFY(menu->isVisible());
+        QCOMPARE(menu->pos(), target->mapToGlobal(position));
+        QCOMPARE(menu->actions().size(), 2);
+        QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("Font"));
+        QCOMPARE(menu->actions().at(1)->text(), QStringLiteral("Clear"));
+        menu->hide();
+    }
+
+    // --- hiding and showing ---
+
+    void TextAndFontSurviveHidingAndShowing() {
+        TFontDialog::ExecuteHook = [](TFontDialog& dialog) {
+            dialog.SetFont(ChosenFont());
+            return true;
+        };
+        Type(QStringLiteral("набранный текст"));
+        editor_->Button3->click();
+        editor_->Close();
+        QVERIFY(!editor_->isVisible());
+        editor_->Show();
+        QVERIFY(editor_->isVisible());
+        QCOMPARE(editor_->Memo1->toPlainText(), QStringLiteral("набранный текст"));
+        QCOMPARE(editor_->Memo1->font(), ChosenFont());
+        QVERIFY(editor_->HasUnsavedText());
+
+        // The font dialog opens with the pane's current font.
+        QFont offered;
+        TFontDialog::ExecuteHook = [&offered](TFontDialog& dialog) {
+            offered = dialog.Font();
+            return false;
+        };
+        editor_->N2->Click();
+        QCOMPARE(offered, ChosenFont());
+    }
+
+    // --- the question before the application ends ---
+
+    void EndingAsksOnlyAboutUnsavedText_data() {
+        QTest::addColumn<QString>("history");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("saveConfirmed");
+        QTest::addColumn<bool>("expectAsked");
+        QTest::addColumn<bool>("expectEnd");
+        QTest::addColumn<QByteArray>("expectFile");  // "saved.txt" afterwards; "-" for none
+        using A = TForm4::SaveAnswer;
+        QTest::newRow("untouched editor") << "" << int(A::Cancel) << true << false << true << QByteArray("-");
+        QTest::newRow("opened, not changed")
+            << "open" << int(A::Cancel) << true << false << true << QByteArray("-");
+        QTest::newRow("font changed only")
+            << "font" << int(A::Cancel) << true << false << true << QByteArray("-");
+        QTest::newRow("typed, then saved")
+            << "type save" << int(A::Cancel) << true << false << true << QByteArray("x\r\n");
+        QTest::newRow("typed, then cleared")
+            << "type clear" << int(A::Cancel) << true << false << true << QByteArray("-");
+        QTest::newRow("typed after opening, discard")
+            << "open type" << int(A::Discard) << true << true << true << QByteArray("-");
+        QTest::newRow("typed, cancel")
+            << "type" << int(A::Cancel) << true << true << false << QByteArray("-");
+        QTest::newRow("typed, save") << "type" << int(A::Save) << true << true << true << QByteArray("x\r\n");
+        QTest::newRow("typed, save, dialog cancelled")
+            << "type" << int(A::Save) << false << true << false << QByteArray("-");
+    }
+    void EndingAsksOnlyAboutUnsavedText() {
+        QFETCH(QString, history);
+        QFETCH(int, answer);
+        QFETCH(bool, saveConfirmed);
+        QFETCH(bool, expectAsked);
+        QFETCH(bool, expectEnd);
+        QFETCH(QByteArray, expectFile);
+        WriteBytes("data.txt", DataFileBytes);
+        OpenWith("data.txt");
+        TSaveDialog::ExecuteHook = [saveConfirmed](TSaveDialog& dialog) {
+            dialog.SetFileName("saved.txt");
+            return saveConfirmed;
+        };
+        TFontDialog::ExecuteHook = [](TFontDialog& dialog) {
+            dialog.SetFont(ChosenFont());
+            return true;
+        };
+        for (const QString& step : history.split(QChar(u' '), Qt::SkipEmptyParts)) {
+            if (step == QLatin1String("open")) editor_->Button1->click();
+            if (step == QLatin1String("font")) editor_->Button3->click();
+            if (step == QLatin1String("type")) Type(QStringLiteral("x"));
+            if (step == QLatin1String("save")) editor_->Button2->click();
+            if (step == QLatin1String("clear")) editor_->N3->Click();
+        }
+        Answer(static_cast<TForm4::SaveAnswer>(answer));
+
+        QCOMPARE(editor_->CanEndApplication(), expectEnd);
+        QCOMPARE(asked_, expectAsked ? 1 : 0);
+        if (expectFile == "-") {
+            QVERIFY(!QFileInfo::exists(QStringLiteral("saved.txt")));
+        } else {
+            QCOMPARE(Bytes(ReadBytes("saved.txt")), expectFile);
+        }
+        QVERIFY(Errors().empty());
+    }
+
+    void EndingWithAFailedSaveReportsItAndKeepsRunning() {
+        QVERIFY(QDir().mkdir(QStringLiteral("saved.txt")));
+        SaveAs("saved.txt");
+        Answer(TForm4::SaveAnswer::Save);
+        Type(QStringLiteral("x"));
+        QVERIFY(!editor_->CanEndApplication());
+        QCOMPARE(Errors().size(), std::size_t{1});
+        QVERIFY(Errors().front().find("\"saved.txt\"") != std::string::npos);
+        QCOMPARE(editor_->Memo1->toPlainText(), QStringLiteral("x"));
+        QVERIFY(editor_->HasUnsavedText());
+    }
+
+    // The question box itself, answered by its buttons.
+    void SaveQuestionBoxAsksInRussian_data() {
+        QTest::addColumn<QString>("button");  // empty: closed by its frame
+        QTest::addColumn<bool>("expectEnd");
+        QTest::newRow("Не сохранять") << QStringLiteral("Не сохранять") << true;
+        QTest::newRow("Отмена") << QStringLiteral("Отмена") << false;
+        QTest::newRow("Сохранить, then the save dialog cancelled") << QStringLiteral("Сохранить") << false;
+        QTest::newRow("box closed") << QString() << false;
+    }
+    void SaveQuestionBoxAsksInRussian() {
+        QFETCH(QString, button);
+        QFETCH(bool, expectEnd);
+        watchdog_.reset();
+        int saveDialogs = 0;
+        TSaveDialog::ExecuteHook = [&saveDialogs](TSaveDialog&) {
+            ++saveDialogs;
+            return false;
+        };
+        Type(QStringLiteral("x"));
+
+        QString text;
+        QStringList buttons;
+        bool ended = false;
+        {
+            ModalDriver driver([&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                if (!box) return;
+                text = box->text();
+                for (QAbstractButton* b : box->buttons()) buttons << b->text();
+                if (button.isEmpty()) {
+                    box->close();
+                    return;
+                }
+                for (QAbstractButton* b : box->buttons()) {
+                    if (b->text() == button) b->click();
+                }
+            });
+            ended = editor_->CanEndApplication();
+            QVERIFY(driver.Drove());
+            QVERIFY(!driver.LeftOpen());
+        }
+        QVERIFY2(text.contains(QStringLiteral("Сохранить")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Редактирование данных")));
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{QStringLiteral("Не сохранять"), QStringLiteral("Отмена"),
+                                       QStringLiteral("Сохранить")}));
+        QCOMPARE(ended, expectEnd);
+        QCOMPARE(saveDialogs, button == QStringLiteral("Сохранить") ? 1 : 0);
+    }
+
+    // The main window asks the editor before it closes, by Close ("Выход") and by
+    // the frame's close button alike.
+    void ClosingTheMainWindowAsksAndCancelKeepsTheApplicationRunning_data() {
+        QTest::addColumn<bool>("frameButton");
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("nothing typed, Close as Выход does") << false << false;
+        QTest::newRow("nothing typed, frame close button") << true << false;
+        QTest::newRow("typed, Close as Выход does") << false << true;
+        QTest::newRow("typed, frame close button") << true << true;
+    }
+    void ClosingTheMainWindowAsksAndCancelKeepsTheApplicationRunning() {
+        QFETCH(bool, frameButton);
+        QFETCH(bool, typed);
+        TForm* mainForm = Application->MainForm();
+        mainForm->OnCloseQuery = [this] { return editor_->CanEndApplication(); };
+        mainForm->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(mainForm));
+        const auto close = [mainForm, frameButton] {
+            if (frameButton) {
+                mainForm->windowHandle()->close();
+            } else {
+                mainForm->Close();
+            }
+        };
+        Answer(TForm4::SaveAnswer::Cancel);
+        if (typed) {
+            Type(QStringLiteral("x"));
+            close();
+            QCOMPARE(asked_, 1);
+            QVERIFY(!Application->Terminated());
+            QVERIFY(mainForm->isVisible());
+            QVERIFY(editor_->isVisible());
+            Answer(TForm4::SaveAnswer::Discard);
+        }
+        close();
+        QCOMPARE(asked_, typed ? 2 : 0);
+        QVERIFY(Application->Terminated());
+        QVERIFY(!mainForm->isVisible());
+        QVERIFY(!editor_->isVisible());
+    }
+};
+
+QTEST_MAIN(EditorWindowTest)
+#include "EditorWindowTest.moc"

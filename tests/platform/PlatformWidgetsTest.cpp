@@ -1,0 +1,473 @@
+// The Qt layer: error handling of event handlers, the text pane's file loads and
+// saves, windows (geometry, show, close), menus, buttons and the dialog hooks.
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QtTest>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/Forms.h"
+#include "platform/Menus.h"
+#include "platform/StdCtrls.h"
+#include "support/GuiTestSupport.h"
+
+namespace {
+void WriteBytes(const std::string& name, const std::string& bytes) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string ReadBytes(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+QByteArray Utf8(const std::string& text) { return QByteArray::fromStdString(text); }
+
+// A window with a menu bar, as the program's windows are built.
+class MenuForm : public TForm {
+public:
+    MenuForm() {
+        Menu = new TMainMenu(this);
+        SetOuterGeometry(100, 50, 759, 689);
+    }
+    TMainMenu* Menu;
+};
+}  // namespace
+
+class PlatformWidgetsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<testsupport::GuiTestGuard> guard_;
+    std::unique_ptr<testsupport::ScopedWorkingDirectory> workDir_;
+    // References handed to CreateForm must outlive the application, which resets them.
+    TForm* mainRef_ = nullptr;
+    TForm* secondaryRef_ = nullptr;
+    std::unique_ptr<TApplication> application_;
+
+    std::vector<std::string>& Errors() { return guard_->reporter.Errors; }
+
+private slots:
+    void init() {
+        guard_ = std::make_unique<testsupport::GuiTestGuard>();
+        workDir_ = std::make_unique<testsupport::ScopedWorkingDirectory>();
+        QVERIFY(workDir_->IsValid());
+        application_ = std::make_unique<TApplication>();
+        Application->Initialize();
+    }
+
+    void cleanup() {
+        application_.reset();
+        workDir_.reset();
+        const bool fired = guard_->watchdog.Fired();
+        const QString what = guard_->watchdog.What();
+        guard_.reset();
+        QVERIFY2(!fired, qPrintable(QStringLiteral("a modal window came up: ") + what));
+    }
+
+    // --- the default handling of an error in an event handler ---
+
+    void HandleEventReportsTheMessageAndSkipsTheRestOfTheHandler_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("platform error") << 0 << Utf8("Не удается открыть файл \"x.txt\"");
+        QTest::newRow("math error") << 1 << Utf8(EZeroDivide().Message());
+        QTest::newRow("standard library error") << 2 << QByteArray("vector overrun");
+        QTest::newRow("anything else has an empty message") << 3 << QByteArray();
+    }
+    void HandleEventReportsTheMessageAndSkipsTheRestOfTheHandler() {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, expected);
+        bool reachedAfterThrow = false;
+        bool returned = false;
+        TApplication::HandleEvent([&] {
+            switch (kind) {
+                case 0:
+                    throw EFOpenError("x.txt", "");
+                case 1:
+                    throw EZeroDivide();
+                case 2:
+                    throw std::out_of_range("vector overrun");
+                default:
+                    throw 42;
+            }
+            reachedAfterThrow = true;
+        });
+        returned = true;
+        QVERIFY(returned);
+        QVERIFY(!reachedAfterThrow);
+        QCOMPARE(Errors().size(), std::size_t{1});
+        QCOMPARE(Utf8(Errors().front()), expected);
+    }
+
+    void HandleEventRunsAHandlerThatSucceedsWithoutReport() {
+        int runs = 0;
+        TApplication::HandleEvent([&] { ++runs; });
+        QCOMPARE(runs, 1);
+        QVERIFY(Errors().empty());
+    }
+
+    void InitializeKeepsAReporterInstalledBefore() {
+        // init() installed the capturing reporter before Initialize.
+        TApplication::ShowException(Exception("seen"));
+        QCOMPARE(Errors().size(), std::size_t{1});
+    }
+
+    // --- text pane: pane load ---
+
+    void LoadFromFileDecodesWindows1251AndLineEnds_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("Cyrillic in Windows-1251")
+            << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0! \xA8\xB8") << Utf8("Привет, мир! Ёё");
+        QTest::newRow("CR LF lines") << QByteArray("1\r\n2\r\n") << QByteArray("1\n2\n");
+        QTest::newRow("lone CR and lone LF") << QByteArray("a\rb\nc") << QByteArray("a\nb\nc");
+        QTest::newRow("blank lines kept") << QByteArray("a\r\n\r\n\r\nb") << QByteArray("a\n\n\nb");
+        QTest::newRow("zero byte shown visibly, text after it kept")
+            << QByteArray("a\0b", 3) << Utf8("a\u2400b");
+        QTest::newRow("empty file") << QByteArray() << QByteArray();
+    }
+    void LoadFromFileDecodesWindows1251AndLineEnds() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, expected);
+        WriteBytes("pane.txt", bytes.toStdString());
+        TMemo memo(nullptr);
+        memo.SetText("old text");
+        memo.LoadFromFile("pane.txt");
+        QCOMPARE(Utf8(memo.Text()), expected);
+        QVERIFY(Errors().empty());
+    }
+
+    void LoadFromFileOfAMissingFileThrowsNamingItAndKeepsTheText() {
+        TMemo memo(nullptr);
+        memo.SetText("kept");
+        try {
+            memo.LoadFromFile("output_app_missing.txt");
+            QFAIL("no error raised");
+        } catch (const EFOpenError& error) {
+            QVERIFY(error.Message().find("\"output_app_missing.txt\"") != std::string::npos);
+        }
+        QCOMPARE(Utf8(memo.Text()), QByteArray("kept"));
+    }
+
+    void LoadFromFileOfADirectoryThrows() {
+        QVERIFY(QDir().mkdir(QStringLiteral("folder.txt")));
+        TMemo memo(nullptr);
+        memo.SetText("kept");
+        QVERIFY_THROWS_EXCEPTION(EFOpenError, memo.LoadFromFile("folder.txt"));
+        QCOMPARE(Utf8(memo.Text()), QByteArray("kept"));
+    }
+
+    // --- text pane: save ---
+
+    void SaveToFileWritesWindows1251WithCrLf_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("Cyrillic") << Utf8("Шум\nГрафик")
+                                  << QByteArray("\xD8\xF3\xEC\r\n\xC3\xF0\xE0\xF4\xE8\xEA\r\n");
+        QTest::newRow("last line ended already") << QByteArray("a\nb\n") << QByteArray("a\r\nb\r\n");
+        QTest::newRow("empty pane writes an empty file") << QByteArray() << QByteArray();
+        QTest::newRow("one empty line") << QByteArray("\n") << QByteArray("\r\n");
+        QTest::newRow("character the code page lacks") << Utf8("x \u4E2D y") << QByteArray("x ? y\r\n");
+    }
+    void SaveToFileWritesWindows1251WithCrLf() {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, expected);
+        TMemo memo(nullptr);
+        memo.SetText(text.toStdString());
+        memo.SaveToFile("saved.txt");
+        QCOMPARE(QByteArray::fromStdString(ReadBytes("saved.txt")), expected);
+    }
+
+    void LoadThenSaveGivesTheSameBytes() {
+        using namespace std::string_literals;
+        WriteBytes("in.txt", "\xCF\xE0\xF0\xE0\xEC\xE5\xF2\xF0 1\r\n0.5 1e-06\r\n\r\nz\0z\r\n"s);
+        const std::string original = ReadBytes("in.txt");
+        TMemo memo(nullptr);
+        memo.LoadFromFile("in.txt");
+        memo.SaveToFile("out.txt");
+        QCOMPARE(QByteArray::fromStdString(ReadBytes("out.txt")), QByteArray::fromStdString(original));
+    }
+
+    void SaveToFileThatCannotBeCreatedThrowsAndLeavesNothing() {
+        TMemo memo(nullptr);
+        memo.SetText("text");
+        try {
+            memo.SaveToFile("no_such_dir/out.txt");
+            QFAIL("no error raised");
+        } catch (const EFCreateError& error) {
+            QVERIFY(error.Message().find("\"no_such_dir/out.txt\"") != std::string::npos);
+        }
+        QVERIFY(!QFile::exists(QStringLiteral("no_such_dir/out.txt")));
+    }
+
+    // --- windows ---
+
+    void ClientAreaIsTheOuterSizeLessTheClassicFrame() {
+        TForm plain;
+        plain.SetOuterGeometry(255, 308, 870, 640);
+        QCOMPARE(plain.ClientWidth(), 862);
+        QCOMPARE(plain.ClientHeight(), 613);
+        QCOMPARE(plain.OuterWidth(), 870);
+        QCOMPARE(plain.OuterHeight(), 640);
+        QCOMPARE(plain.CanvasImage().Width(), 862);
+        QCOMPARE(plain.CanvasImage().Height(), 613);
+
+        MenuForm withMenu;  // the menu bar takes client height
+        QCOMPARE(withMenu.ClientWidth(), 751);
+        QCOMPARE(withMenu.ClientHeight(), 642);
+        QCOMPARE(withMenu.OuterHeight(), 689);
+
+        withMenu.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&withMenu));
+        QCOMPARE(withMenu.Client()->width(), 751);
+        QCOMPARE(withMenu.Client()->height(), 642);
+    }
+
+    void ShowOpensAtTheStoredPositionOrCentred() {
+        TForm stored;
+        stored.SetOuterGeometry(255, 308, 870, 640);
+        stored.Show();
+        QVERIFY(stored.isVisible());
+        QCOMPARE(stored.pos(), QPoint(255, 308));
+
+        TForm centred;
+        centred.SetOuterGeometry(473, 385, 870, 640);
+        centred.SetCentred(true);
+        centred.Show();
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(centred.pos(), QPoint(screen.left() + (screen.width() - 870) / 2,
+                                       screen.top() + (screen.height() - 640) / 2));
+        // Moved by the user, hidden and shown again: it stays where it was put.
+        centred.move(10, 20);
+        centred.Close();
+        centred.Show();
+        QCOMPARE(centred.pos(), QPoint(10, 20));
+    }
+
+    void ClosingASecondaryWindowOnlyHidesItAndKeepsItsState() {
+        TForm*& main = mainRef_;
+        TForm*& secondary = secondaryRef_;
+        Application->CreateForm(main);
+        Application->CreateForm(secondary);
+        auto* memo = new TMemo(secondary->Client());
+        memo->SetText("typed");
+        main->Show();
+        secondary->Show();
+        QVERIFY(secondary->isVisible());
+        QVERIFY(secondary->close());  // the frame's close button
+        QVERIFY(!secondary->isVisible());
+        QVERIFY(!Application->Terminated());
+        QVERIFY(main->isVisible());
+        secondary->Show();
+        QCOMPARE(QByteArray::fromStdString(memo->Text()), QByteArray("typed"));
+        QCOMPARE(Application->Forms().size(), std::size_t{2});
+    }
+
+    void ClosingTheMainWindowEndsTheLoop() {
+        TForm*& main = mainRef_;
+        TForm*& secondary = secondaryRef_;
+        Application->CreateForm(main);
+        Application->CreateForm(secondary);
+        QTimer::singleShot(0, [] {
+            Application->Forms()[1]->Show();
+            Application->MainForm()->close();
+        });
+        QCOMPARE(Application->Run(), 0);
+        QVERIFY(Application->Terminated());
+        QVERIFY(!main->isVisible());
+        QVERIFY(!secondary->isVisible());
+    }
+
+    void FormsAreDestroyedWithTheApplicationAndTheirReferencesReset() {
+        TForm* first = nullptr;
+        TForm* second = nullptr;
+        application_->CreateForm(first);
+        application_->CreateForm(second);
+        QCOMPARE(Application->MainForm(), first);
+        application_.reset();
+        QVERIFY(first == nullptr);
+        QVERIFY(second == nullptr);
+        QVERIFY(Application == nullptr);
+    }
+
+    void FrameButtonsFollowTheSetting() {
+        TForm form;
+        form.SetFrameButtons(false);
+        QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
+        form.SetFrameButtons(true);
+        QVERIFY(form.windowFlags() & Qt::WindowMaximizeButtonHint);
+    }
+
+    // --- canvas, paint and resize ---
+
+    void PaintErasesThenDrawsAndReportsAnErrorAfterThePaint() {
+        TForm form;
+        form.SetOuterGeometry(0, 0, 200, 150);
+        int paints = 0;
+        form.OnPaint = [&](TObject*) {
+            ++paints;
+            QCOMPARE(form.CanvasImage().PixelAt(10, 10), clBtnFace);  // erased first
+            form.Canvas().SetPenColor(clRed);
+            form.Canvas().MoveTo(0, 10);
+            form.Canvas().LineTo(50, 10);
+            throw EInvalidOp();
+        };
+        form.PaintClient();  // the synchronous path reports at once
+        QCOMPARE(paints, 1);
+        QCOMPARE(form.CanvasImage().PixelAt(10, 10), clRed);
+        QCOMPARE(Errors().size(), std::size_t{1});
+        QCOMPARE(Errors().front(), EInvalidOp().Message());
+
+        Errors().clear();
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(!Errors().empty());  // a real paint reports once it is done
+        QCOMPARE(Errors().front(), EInvalidOp().Message());
+        QVERIFY(paints >= 2);
+    }
+
+    void ResizeResetsTheCanvasAndRunsOnResize() {
+        TForm form;
+        form.SetOuterGeometry(0, 0, 200, 150);
+        std::optional<QSize> seen;
+        form.OnResize = [&](TObject*) {
+            seen = QSize(form.CanvasImage().Width(), form.CanvasImage().Height());
+            throw EOverflow();
+        };
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        seen.reset();
+        Errors().clear();
+        form.SetClientSize(300, 100);
+        QTRY_VERIFY(seen.has_value());
+        QCOMPARE(*seen, QSize(300, 100));
+        QCOMPARE(form.ClientWidth(), 300);
+        QCOMPARE(form.ClientHeight(), 100);
+        QCOMPARE(Errors().size(), std::size_t{1});
+    }
+
+    // --- menus and buttons ---
+
+    void MenuCaptionsAreKeptExactlyAndGetNoMnemonic() {
+        MenuForm form;
+        const QString blanks = QStringLiteral("           Выход");
+        TMenuItem* top = form.Menu->AddItem("N1", QStringLiteral("Программа"));
+        TMenuItem* sub = top->AddItem("W5", QStringLiteral("W п.в. мсп. помех "));
+        TMenuItem* leaf = sub->AddItem("N41", QStringLiteral("Расчет"));
+        TMenuItem* command = form.Menu->AddItem("N17", blanks);
+        QCOMPARE(form.Menu->MenuBar()->actions().size(), 2);
+        QCOMPARE(form.Menu->MenuBar()->actions()[1]->text(), blanks);
+        QCOMPARE(sub->Caption(), QStringLiteral("W п.в. мсп. помех "));
+        QVERIFY(top->SubMenu() != nullptr);
+        QVERIFY(command->SubMenu() == nullptr);
+        QCOMPARE(top->SubMenu()->actions().front(), sub->Action());
+        QCOMPARE(sub->SubMenu()->actions().front(), leaf->Action());
+        for (const TMenuItem* item : {top, sub, leaf, command}) {
+            QVERIFY(QKeySequence::mnemonic(item->Caption()).isEmpty());
+            QVERIFY(item->Action()->shortcut().isEmpty());
+        }
+        // The original's mnemonic marker means the same to Qt.
+        TMenuItem* file = form.Menu->AddItem("File1", QStringLiteral("&Файл"));
+        QVERIFY(!QKeySequence::mnemonic(file->Caption()).isEmpty());
+    }
+
+    void MenuAndButtonClicksRunThroughTheErrorGuard() {
+        MenuForm form;
+        TMenuItem* item = form.Menu->AddItem("N16", QStringLiteral("           О программе"));
+        int clicks = 0;
+        TObject* sender = nullptr;
+        item->OnClick = [&](TObject* s) {
+            ++clicks;
+            sender = s;
+            throw EDivByZero();
+        };
+        item->Action()->trigger();  // what choosing it in the menu bar does
+        QCOMPARE(clicks, 1);
+        QCOMPARE(sender, static_cast<TObject*>(item));
+        QCOMPARE(Errors().size(), std::size_t{1});
+        QCOMPARE(Errors().front(), EDivByZero().Message());
+
+        auto* button = new TButton(form.Client(), QStringLiteral("Gд имп"));
+        button->SetBounds(0, 0, 57, 25);
+        button->OnClick = [&](TObject*) { throw EFOpenError("b.txt", ""); };
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(Errors().size(), std::size_t{2});
+        QVERIFY(Errors().back().find("\"b.txt\"") != std::string::npos);
+    }
+
+    void PopupMenuReplacesTheStandardContextMenu() {
+        TForm form;
+        TPopupMenu popup(&form);
+        popup.AddItem("Font2", QStringLiteral("Font"));
+        popup.AddItem("Clear2", QStringLiteral("Clear"));
+        auto* memo = new TMemo(form.Client());
+        popup.AttachTo(memo);
+        QCOMPARE(memo->contextMenuPolicy(), Qt::CustomContextMenu);
+        QCOMPARE(popup.Menu()->actions().size(), 2);
+        QCOMPARE(popup.Items(1)->Caption(), QStringLiteral("Clear"));
+    }
+
+    // --- dialogs ---
+
+    void DialogFilterFollowsTheOriginalSyntax_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("two entries, several patterns")
+            << QStringLiteral("Текстовые файлы|*.txt|Системные файлы|*.bat;*.sys")
+            << QStringList{QStringLiteral("Текстовые файлы (*.txt)"),
+                           QStringLiteral("Системные файлы (*.bat *.sys)")};
+        QTest::newRow("an empty name ends the list")
+            << QStringLiteral("Текстовые файлы|*.txt||*.bat;*sys")
+            << QStringList{QStringLiteral("Текстовые файлы (*.txt)")};
+        QTest::newRow("no filter") << QString() << QStringList{};
+    }
+    void DialogFilterFollowsTheOriginalSyntax() {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, expected);
+        QCOMPARE(ParseDialogFilter(filter), expected);
+    }
+
+    void DialogHooksReplaceTheModalDialogs() {
+        TOpenDialog::ExecuteHook = [](TOpenDialog& dialog) {
+            dialog.SetFileName("input_app_2.txt");
+            return true;
+        };
+        TSaveDialog::ExecuteHook = [](TSaveDialog&) { return false; };
+        TFontDialog::ExecuteHook = [](TFontDialog& dialog) {
+            QFont font(QStringLiteral("Times New Roman"));
+            font.setPixelSize(20);
+            dialog.SetFont(font);
+            return true;
+        };
+        TOpenDialog open;
+        TSaveDialog save;
+        TFontDialog font;
+        QVERIFY(open.Execute());
+        QCOMPARE(QByteArray::fromStdString(open.GetFileName()), QByteArray("input_app_2.txt"));
+        QVERIFY(!save.Execute());
+        QVERIFY(font.Execute());
+        QCOMPARE(font.Font().pixelSize(), 20);
+        TOpenDialog::ExecuteHook = nullptr;
+        TSaveDialog::ExecuteHook = nullptr;
+        TFontDialog::ExecuteHook = nullptr;
+    }
+};
+
+QTEST_MAIN(PlatformWidgetsTest)
+#include "PlatformWidgetsTest.moc"

@@ -1,0 +1,72 @@
+#pragma once
+// What every window test needs: a capturing reporter in force, and a watchdog
+// that fails the test and closes any modal box or dialog that comes up, so no test
+// can wait on a window nobody will close.
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "platform/Reporter.h"
+
+namespace testsupport {
+
+// Closes every modal widget it sees and remembers that it had to.
+class Watchdog {
+public:
+    Watchdog() {
+        timer_.setInterval(50);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Check(); });
+        timer_.start();
+    }
+    bool Fired() const { return fired_; }
+    QString What() const { return what_; }
+
+private:
+    void Check() {
+        while (QWidget* modal = QApplication::activeModalWidget()) {
+            fired_ = true;
+            what_ = modal->metaObject()->className() + QStringLiteral(" ") + modal->windowTitle();
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                dialog->reject();
+            } else {
+                modal->close();
+            }
+            if (QApplication::activeModalWidget() == modal) break;
+        }
+    }
+
+    QTimer timer_;
+    bool fired_ = false;
+    QString what_;
+};
+
+// A fresh temporary working directory for the lifetime of the object; the
+// previous working directory comes back when it goes.
+class ScopedWorkingDirectory {
+public:
+    ScopedWorkingDirectory() : previous_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
+    ~ScopedWorkingDirectory() { QDir::setCurrent(previous_); }
+    ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+    ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+    QString Path() const { return dir_.path(); }
+    bool IsValid() const { return dir_.isValid(); }
+
+private:
+    QString previous_;
+    QTemporaryDir dir_;
+};
+
+// Capturing reporter plus watchdog, installed for one test.
+struct GuiTestGuard {
+    CapturingReporter reporter;
+    ScopedReporter scope{reporter};
+    Watchdog watchdog;
+};
+
+}  // namespace testsupport
