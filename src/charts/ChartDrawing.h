@@ -39,14 +39,11 @@ struct ChartMember {
 };
 
 namespace charts {
-// Written by the noise analysis, not by a sibling calculator.
-inline constexpr std::string_view NoiseChartFile = "output_app_2_cdn.txt";
-
 inline constexpr ChartMember Form2Chart{"Form2", files::InterferenceChart, ChartLayout::Curve,
                                         ChartScaling::ShiftedRange};
 inline constexpr ChartMember Form3Chart{"Form3", files::SpectrumChart, ChartLayout::Curve,
                                         ChartScaling::Direct};
-inline constexpr ChartMember Form6Chart{"Form6", NoiseChartFile, ChartLayout::Curve,
+inline constexpr ChartMember Form6Chart{"Form6", files::NoiseChartData, ChartLayout::Curve,
                                         ChartScaling::ShiftedRange};
 inline constexpr ChartMember Form7Chart{"Form7", files::ImpulseDensityChart, ChartLayout::Curve,
                                         ChartScaling::ShiftedRange};

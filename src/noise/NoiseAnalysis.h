@@ -11,15 +11,6 @@
 #include "noise/NoiseTextChart.h"
 #include "textdata/SiblingFiles.h"
 
-// The four files the noise command writes, in the order it opens them; the two it
-// reads are files::NoiseParameters and files::ChannelResponseData.
-namespace files {
-inline constexpr std::string_view NoiseReport = "output_app_2.txt";
-inline constexpr std::string_view NoiseDeviationTable = "output_app_2_ddn.txt";
-inline constexpr std::string_view NoiseTextChart = "output_app_2_gdn.txt";
-inline constexpr std::string_view NoiseChartData = "output_app_2_cdn.txt";
-}  // namespace files
-
 // Where the command shows its results: the main window's two panes, or nothing
 // at all for the headless tool.
 class NoiseResultView {

@@ -17,7 +17,7 @@ enum class FileFormat {
 
 struct SiblingFile {
     std::string_view Name;
-    int Calculator;          // the sibling calculator's number; 0 for files of our own
+    int Calculator;           // the sibling calculator's number; 0 for files of our own
     std::string_view ReadBy;  // the command or window that reads it
     FileFormat Format;
 };
@@ -65,6 +65,14 @@ inline constexpr std::string_view ButtonIsiNoiseGain = "output_app_34.txt";
 // Not sibling results: the about text and the noise parameter file the user prepares.
 inline constexpr std::string_view AboutText = "Text_ins.txt";
 inline constexpr std::string_view NoiseParameters = "input_app_2.txt";
+
+// The four files the noise analysis writes, in the order it opens them. Not part of
+// the catalogue below (the program writes them), but the noise chart window reads
+// the last one, so their names live here with the others.
+inline constexpr std::string_view NoiseReport = "output_app_2.txt";
+inline constexpr std::string_view NoiseDeviationTable = "output_app_2_ddn.txt";
+inline constexpr std::string_view NoiseTextChart = "output_app_2_gdn.txt";
+inline constexpr std::string_view NoiseChartData = "output_app_2_cdn.txt";
 }  // namespace files
 
 // The catalogue as one table, in the order of the calculators.
