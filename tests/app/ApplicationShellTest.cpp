@@ -119,11 +119,9 @@ class ApplicationShellTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<testsupport::GuiTestGuard> guard_;
-    std::unique_ptr<testsupport::ScopedWorkingDirectory> workDir_;
-    std::unique_ptr<TApplication> application_;
+    std::unique_ptr<testsupport::WindowTestSession> session_;
 
-    std::vector<std::string>& Errors() { return guard_->reporter.Errors; }
+    std::vector<std::string>& Errors() { return session_->Errors(); }
 
     // Every pane holds a marker of its own, to see what a command leaves alone.
     static void MarkAllPanes() {
@@ -135,23 +133,17 @@ private:
 
 private slots:
     void init() {
-        guard_ = std::make_unique<testsupport::GuiTestGuard>();
-        workDir_ = std::make_unique<testsupport::ScopedWorkingDirectory>();
-        QVERIFY(workDir_->IsValid());
+        session_ = std::make_unique<testsupport::WindowTestSession>();
+        QVERIFY(session_->HasWorkingDirectory());
         // The about window reads its text while the window set is created.
         std::ofstream(std::string(files::AboutText), std::ios::binary) << "Quellin\r\n";
-        application_ = std::make_unique<TApplication>();
-        Application->Initialize();
         CreateWindowSet();
     }
 
     void cleanup() {
-        application_.reset();
-        workDir_.reset();
-        const bool fired = guard_->watchdog.Fired();
-        const QString what = guard_->watchdog.What();
-        guard_.reset();
-        QVERIFY2(!fired, qPrintable(QStringLiteral("a modal window came up: ") + what));
+        const QString modal = session_->Finish();
+        session_.reset();
+        QVERIFY2(modal.isEmpty(), qPrintable(modal));
     }
 
     // --- the window set ---

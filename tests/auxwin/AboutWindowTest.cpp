@@ -11,14 +11,12 @@
 #include "auxwin/Text.h"
 #include "platform/Errors.h"
 #include "platform/Forms.h"
+#include "support/FileBytes.h"
 #include "support/GuiTestSupport.h"
 
 namespace {
-void WriteBytes(const std::string& name, const std::string& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
+using testsupport::WriteBytes;
 QByteArray Bytes(const std::string& text) { return QByteArray::fromStdString(text); }
 }  // namespace
 
@@ -26,26 +24,18 @@ class AboutWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<testsupport::GuiTestGuard> guard_;
-    std::unique_ptr<testsupport::ScopedWorkingDirectory> workDir_;
-    std::unique_ptr<TApplication> application_;
+    std::unique_ptr<testsupport::WindowTestSession> session_;
 
 private slots:
     void init() {
-        guard_ = std::make_unique<testsupport::GuiTestGuard>();
-        workDir_ = std::make_unique<testsupport::ScopedWorkingDirectory>();
-        QVERIFY(workDir_->IsValid());
-        application_ = std::make_unique<TApplication>();
-        Application->Initialize();
+        session_ = std::make_unique<testsupport::WindowTestSession>();
+        QVERIFY(session_->HasWorkingDirectory());
     }
 
     void cleanup() {
-        application_.reset();
-        workDir_.reset();
-        const bool fired = guard_->watchdog.Fired();
-        const QString what = guard_->watchdog.What();
-        guard_.reset();
-        QVERIFY2(!fired, qPrintable(QStringLiteral("a modal window came up: ") + what));
+        const QString modal = session_->Finish();
+        session_.reset();
+        QVERIFY2(modal.isEmpty(), qPrintable(modal));
     }
 
     void TheTextIsReadOnceWhenTheWindowIsCreated_data() {
@@ -76,7 +66,7 @@ private slots:
         about->Close();
         about->Show();
         QCOMPARE(about->Memo1->Text(), typed);
-        QVERIFY(guard_->reporter.Errors.empty());
+        QVERIFY(session_->Errors().empty());
     }
 
     void MissingTextNamesTheFileAndTheWorkingDirectory() {

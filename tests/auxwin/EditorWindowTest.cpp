@@ -30,19 +30,13 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Forms.h"
+#include "support/FileBytes.h"
 #include "support/GuiTestSupport.h"
 
 namespace {
-void WriteBytes(const std::string& name, const std::string& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
-std::string ReadBytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 QByteArray Bytes(const std::string& text) { return QByteArray::fromStdString(text); }
 
 // A data file as the sibling calculators leave them: Windows-1251, CR LF.
@@ -119,17 +113,13 @@ class EditorWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<CapturingReporter> reporter_;
-    std::unique_ptr<ScopedReporter> reporterScope_;
-    std::unique_ptr<testsupport::Watchdog> watchdog_;
-    std::unique_ptr<testsupport::ScopedWorkingDirectory> workDir_;
-    std::unique_ptr<TApplication> application_;
     // The application resets these when it goes, so they must outlive it.
     TForm* mainForm_ = nullptr;
     TForm4* editor_ = nullptr;
+    std::unique_ptr<testsupport::WindowTestSession> session_;
     int asked_ = 0;
 
-    std::vector<std::string>& Errors() { return reporter_->Errors; }
+    std::vector<std::string>& Errors() { return session_->Errors(); }
 
     // The dialogs answer as a user would who chose these.
     static void OpenWith(const std::string& name) {
@@ -170,13 +160,8 @@ private:
 
 private slots:
     void init() {
-        reporter_ = std::make_unique<CapturingReporter>();
-        reporterScope_ = std::make_unique<ScopedReporter>(*reporter_);
-        watchdog_ = std::make_unique<testsupport::Watchdog>();
-        workDir_ = std::make_unique<testsupport::ScopedWorkingDirectory>();
-        QVERIFY(workDir_->IsValid());
-        application_ = std::make_unique<TApplication>();
-        Application->Initialize();
+        session_ = std::make_unique<testsupport::WindowTestSession>();
+        QVERIFY(session_->HasWorkingDirectory());
         Application->CreateForm(mainForm_);
         Application->CreateForm(editor_);
         editor_->Show();
@@ -188,14 +173,9 @@ private slots:
         TSaveDialog::ExecuteHook = nullptr;
         TFontDialog::ExecuteHook = nullptr;
         TForm4::AskSaveHook = nullptr;
-        application_.reset();
-        workDir_.reset();
-        const bool fired = watchdog_ && watchdog_->Fired();
-        const QString what = watchdog_ ? watchdog_->What() : QString();
-        watchdog_.reset();
-        reporterScope_.reset();
-        reporter_.reset();
-        QVERIFY2(!fired, qPrintable(QStringLiteral("a modal window came up: ") + what));
+        const QString modal = session_->Finish();
+        session_.reset();
+        QVERIFY2(modal.isEmpty(), qPrintable(modal));
     }
 
     // --- commands ---
@@ -366,7 +346,7 @@ private slots:
     // --- the real dialogs ---
 
     void RealFileDialogsOfferTheFiltersAndTakeATypedNameAsTyped() {
-        watchdog_.reset();  // the drivers below answer the dialogs
+        session_->StopWatchdog();  // the drivers below answer the dialogs
         WriteBytes("data.txt", DataFileBytes);
 
         QStringList openFilters;
@@ -548,7 +528,7 @@ private slots:
     void SaveQuestionBoxAsksInRussian() {
         QFETCH(QString, button);
         QFETCH(bool, expectEnd);
-        watchdog_.reset();
+        session_->StopWatchdog();
         int saveDialogs = 0;
         TSaveDialog::ExecuteHook = [&saveDialogs](TSaveDialog&) {
             ++saveDialogs;

@@ -17,14 +17,12 @@
 #include "charts/Grafik_app_5.h"
 #include "platform/Errors.h"
 #include "platform/Forms.h"
+#include "support/FileBytes.h"
 #include "support/GuiTestSupport.h"
 
 namespace {
-void WriteBytes(const std::string& name, const std::string& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
+using testsupport::WriteBytes;
 QByteArray Bytes(const std::string& text) { return QByteArray::fromStdString(text); }
 
 // "О программе Quellin" in Windows-1251.
@@ -35,30 +33,22 @@ class StartupTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<testsupport::GuiTestGuard> guard_;
-    std::unique_ptr<testsupport::ScopedWorkingDirectory> workDir_;
-    std::unique_ptr<TApplication> application_;
+    std::unique_ptr<testsupport::WindowTestSession> session_;
 
-    std::vector<std::string>& Errors() { return guard_->reporter.Errors; }
+    std::vector<std::string>& Errors() { return session_->Errors(); }
 
 private slots:
     void init() {
-        guard_ = std::make_unique<testsupport::GuiTestGuard>();
-        workDir_ = std::make_unique<testsupport::ScopedWorkingDirectory>();
-        QVERIFY(workDir_->IsValid());
-        application_ = std::make_unique<TApplication>();
-        Application->Initialize();
+        session_ = std::make_unique<testsupport::WindowTestSession>();
+        QVERIFY(session_->HasWorkingDirectory());
     }
 
     void cleanup() {
         TForm4::AskSaveHook = nullptr;
-        application_.reset();
+        const QString modal = session_->Finish();
+        session_.reset();
         QVERIFY(Form1 == nullptr && Form5 == nullptr && Form6 == nullptr);
-        workDir_.reset();
-        const bool fired = guard_->watchdog.Fired();
-        const QString what = guard_->watchdog.What();
-        guard_.reset();
-        QVERIFY2(!fired, qPrintable(QStringLiteral("a modal window came up: ") + what));
+        QVERIFY2(modal.isEmpty(), qPrintable(modal));
     }
 
     // The top-level handler of the entry point reports the error once and the

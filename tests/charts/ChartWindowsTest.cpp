@@ -20,6 +20,7 @@
 #include "charts/Grafik_app_7.h"
 #include "platform/Errors.h"
 #include "platform/Reporter.h"
+#include "support/GuiTestSupport.h"
 
 namespace {
 
@@ -44,18 +45,13 @@ class ChartWindowsTest : public QObject {
 
 private slots:
     void init() {
-        previous_ = QDir::currentPath();
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
-        QVERIFY(QDir::setCurrent(dir_->path()));
-        reporter_ = std::make_unique<CapturingReporter>();
-        scoped_ = std::make_unique<ScopedReporter>(*reporter_);
+        session_ = std::make_unique<testsupport::WindowTestSession>();
+        QVERIFY(session_->HasWorkingDirectory());
     }
     void cleanup() {
-        scoped_.reset();
-        reporter_.reset();
-        QDir::setCurrent(previous_);
-        dir_.reset();
+        const QString modal = session_->Finish();
+        session_.reset();
+        QVERIFY2(modal.isEmpty(), qPrintable(modal));
     }
 
     void eachWindowPlotsItsOwnFile_data() {
@@ -98,7 +94,7 @@ private slots:
             QCOMPARE(image.PixelAt(5, 100), clBlue);  // every window draws its axes
             QCOMPARE(CountPixels(image, clRed) > 0, i == formIndex);
         }
-        QVERIFY(reporter_->Errors.empty());
+        QVERIFY(session_->Errors().empty());
     }
 
     // A paint draws over whatever the platform left; a resize clears the client area
@@ -136,7 +132,7 @@ private slots:
         QCOMPARE(form.CanvasImage().PixelAt(5, 400), clBlue);
         QCOMPARE(form.CanvasImage().PixelAt(10, 240), clRed);
         form.Close();
-        QVERIFY(reporter_->Errors.empty());
+        QVERIFY(session_->Errors().empty());
     }
 
     // All samples equal: the axes stay, no curve, and one error box however often the
@@ -146,8 +142,8 @@ private slots:
         TForm12 form;
         for (int i = 0; i < 4; ++i) form.PaintClient();
         TApplication::HandleEvent([&form] { form.FormResize(nullptr); });
-        QCOMPARE(reporter_->Errors.size(), std::size_t{1});
-        QCOMPARE(QString::fromStdString(reporter_->Errors[0]),
+        QCOMPARE(session_->Errors().size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(session_->Errors()[0]),
                  QString::fromStdString(EZeroDivide().Message()));
         QCOMPARE(form.CanvasImage().PixelAt(5, 100), clBlue);
         QCOMPARE(CountPixels(form.CanvasImage(), clRed), 0);
@@ -155,13 +151,13 @@ private slots:
         WriteFile("output_app_5_gr.txt", "3 10 0 0 0");  // changed: a new fault, a new box
         form.PaintClient();
         form.PaintClient();
-        QCOMPARE(reporter_->Errors.size(), std::size_t{2});
-        QCOMPARE(QString::fromStdString(reporter_->Errors[1]),
+        QCOMPARE(session_->Errors().size(), std::size_t{2});
+        QCOMPARE(QString::fromStdString(session_->Errors()[1]),
                  QString::fromStdString(EInvalidOp().Message()));
 
         WriteFile("output_app_5_gr.txt", "4 10 1 0.5 -0.5 0.2");  // mended: drawn, nothing shown
         form.PaintClient();
-        QCOMPARE(reporter_->Errors.size(), std::size_t{2});
+        QCOMPARE(session_->Errors().size(), std::size_t{2});
         QVERIFY(CountPixels(form.CanvasImage(), clRed) > 0);
     }
 
@@ -176,8 +172,8 @@ private slots:
             form.Client()->repaint();
             QCoreApplication::processEvents();
         }
-        QTRY_COMPARE(reporter_->Errors.size(), std::size_t{1});
-        QCOMPARE(QString::fromStdString(reporter_->Errors[0]),
+        QTRY_COMPARE(session_->Errors().size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(session_->Errors()[0]),
                  QString::fromStdString(EDivByZero().Message()));
         QCOMPARE(form.CanvasImage().PixelAt(5, 100), clBlue);
         QCOMPARE(form.CanvasImage().PixelAt(20, 250), clBtnFace);  // no baseline
@@ -185,10 +181,7 @@ private slots:
     }
 
 private:
-    QString previous_;
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<CapturingReporter> reporter_;
-    std::unique_ptr<ScopedReporter> scoped_;
+    std::unique_ptr<testsupport::WindowTestSession> session_;
 };
 
 QTEST_MAIN(ChartWindowsTest)

@@ -19,19 +19,13 @@
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 #include "platform/StdCtrls.h"
+#include "support/FileBytes.h"
 #include "support/GuiTestSupport.h"
 
 namespace {
-void WriteBytes(const std::string& name, const std::string& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
-std::string ReadBytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 QByteArray Utf8(const std::string& text) { return QByteArray::fromStdString(text); }
 
 // A window with a menu bar, as the program's windows are built.
@@ -49,31 +43,23 @@ class PlatformWidgetsTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<testsupport::GuiTestGuard> guard_;
-    std::unique_ptr<testsupport::ScopedWorkingDirectory> workDir_;
     // References handed to CreateForm must outlive the application, which resets them.
     TForm* mainRef_ = nullptr;
     TForm* secondaryRef_ = nullptr;
-    std::unique_ptr<TApplication> application_;
+    std::unique_ptr<testsupport::WindowTestSession> session_;
 
-    std::vector<std::string>& Errors() { return guard_->reporter.Errors; }
+    std::vector<std::string>& Errors() { return session_->Errors(); }
 
 private slots:
     void init() {
-        guard_ = std::make_unique<testsupport::GuiTestGuard>();
-        workDir_ = std::make_unique<testsupport::ScopedWorkingDirectory>();
-        QVERIFY(workDir_->IsValid());
-        application_ = std::make_unique<TApplication>();
-        Application->Initialize();
+        session_ = std::make_unique<testsupport::WindowTestSession>();
+        QVERIFY(session_->HasWorkingDirectory());
     }
 
     void cleanup() {
-        application_.reset();
-        workDir_.reset();
-        const bool fired = guard_->watchdog.Fired();
-        const QString what = guard_->watchdog.What();
-        guard_.reset();
-        QVERIFY2(!fired, qPrintable(QStringLiteral("a modal window came up: ") + what));
+        const QString modal = session_->Finish();
+        session_.reset();
+        QVERIFY2(modal.isEmpty(), qPrintable(modal));
     }
 
     // --- the default handling of an error in an event handler ---
@@ -293,10 +279,10 @@ private slots:
     void FormsAreDestroyedWithTheApplicationAndTheirReferencesReset() {
         TForm* first = nullptr;
         TForm* second = nullptr;
-        application_->CreateForm(first);
-        application_->CreateForm(second);
+        Application->CreateForm(first);
+        Application->CreateForm(second);
         QCOMPARE(Application->MainForm(), first);
-        application_.reset();
+        session_->EndApplication();
         QVERIFY(first == nullptr);
         QVERIFY(second == nullptr);
         QVERIFY(Application == nullptr);

@@ -11,7 +11,9 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/Forms.h"
 #include "platform/Reporter.h"
 
 namespace testsupport {
@@ -25,6 +27,8 @@ public:
         timer_.start();
     }
     bool Fired() const { return fired_; }
+    // For tests that drive a real dialog themselves.
+    void Stop() { timer_.stop(); }
     QString What() const { return what_; }
 
 private:
@@ -67,6 +71,36 @@ struct GuiTestGuard {
     CapturingReporter reporter;
     ScopedReporter scope{reporter};
     Watchdog watchdog;
+};
+
+// One window test's world, made in init() and ended in cleanup(): the guard, a
+// temporary working directory and an initialised application object, torn down
+// in the reverse order so every window goes before its working directory.
+class WindowTestSession {
+public:
+    WindowTestSession() { Application->Initialize(); }
+    bool HasWorkingDirectory() const { return workDir_.IsValid(); }
+    QString WorkingDirectory() const { return workDir_.Path(); }
+    std::vector<std::string>& Errors() { return guard_.reporter.Errors; }
+    std::vector<std::string>& MathErrors() { return guard_.reporter.MathErrors; }
+
+    // For tests that drive a real dialog or box themselves.
+    void StopWatchdog() { guard_.watchdog.Stop(); }
+    // The application goes, and its windows with it.
+    void EndApplication() { application_.reset(); }
+
+    // Ends the application. Returns what the watchdog had to close, empty when no
+    // modal window came up.
+    QString Finish() {
+        EndApplication();
+        if (!guard_.watchdog.Fired()) return QString();
+        return QStringLiteral("a modal window came up: ") + guard_.watchdog.What();
+    }
+
+private:
+    GuiTestGuard guard_;
+    ScopedWorkingDirectory workDir_;
+    std::unique_ptr<TApplication> application_ = std::make_unique<TApplication>();
 };
 
 }  // namespace testsupport
