@@ -113,7 +113,8 @@ void DrawCurveChart(const std::string& fileName, ChartScaling scaling, TCanvas& 
     const bool rangeBased = scaling != ChartScaling::Direct;
 
     // The correlation chart reads the whole file and scales before it draws anything;
-    // the others draw their axes first.
+    // the others draw their axes and take up the red pen before the extremes and the
+    // scale, so a fault there leaves the axes drawn and the pen red.
     const bool axesFirst = scaling != ChartScaling::Range;
     if (axesFirst) {
         DrawVerticalAxis(canvas);
@@ -121,6 +122,9 @@ void DrawCurveChart(const std::string& fileName, ChartScaling scaling, TCanvas& 
     }
     const std::vector<float> samples = ReadChartSamples(stream, n);
     stream.CloseStream();
+    if (axesFirst) {
+        canvas.SetPenColor(clRed);
+    }
 
     // Without a sample there are no extremes: a count of 0 or less, or a file that
     // ends before its first sample, gives no curve and no fault.
@@ -134,8 +138,8 @@ void DrawCurveChart(const std::string& fileName, ChartScaling scaling, TCanvas& 
     if (!axesFirst) {
         DrawVerticalAxis(canvas);
         DrawBaseline(canvas, baselineEnd);
+        canvas.SetPenColor(clRed);
     }
-    canvas.SetPenColor(clRed);
     if (!canScale) {
         return;
     }

@@ -119,6 +119,15 @@ const DrawingCase drawingCases[] = {
     {"DirectOverflowingSampleKeepsAxes", "3 10 1 -1e39 2", Curve, Direct, Axes(30), Fault::Overflow},
     {"RangeOverflowingSampleDrawsNothing", "3 10 1 1e39 2", Curve, Range, Calls{}, Fault::Overflow},
     {"EyeOverflowingSampleKeepsAxes", "2 1 1 1 1e39", Eye, Range, Axes(50), Fault::Overflow},
+    // A range scale beyond the single range faults as it is stored: the windows that draw
+    // their axes first have taken up the red pen by then; the correlation chart has drawn
+    // nothing. Two infinities of one sign fault in the difference (inf - inf).
+    {"ShiftedRangeScaleOverflowAfterRedPen", "2 10 3e38 -3e38", Curve, Shifted, Axes(20) + Red,
+     Fault::Overflow},
+    {"ShiftedRangeInfiniteSamplesAfterRedPen", "2 10 1e400 1e400", Curve, Shifted, Axes(20) + Red,
+     Fault::InvalidOp},
+    {"RangeScaleOverflowDrawsNothing", "2 10 3e38 -3e38", Curve, Range, Calls{}, Fault::Overflow},
+    {"EyeScaleOverflowAfterRedPen", "2 1 1 3e38 -3e38", Eye, Range, Axes(50) + Red, Fault::Overflow},
     {"DirectSingleSampleDrawsNoLine", "1 10 0.5", Curve, Direct, Axes(10) + Red + Calls{"MoveTo(0,125)"},
      Fault::None},
     {"DirectNegativeCountDrawsAxesOnly", "-2 10 1 2", Curve, Direct, Axes(-20) + Red, Fault::None},

@@ -95,6 +95,53 @@ private slots:
         QCOMPARE(image.pixel(0, 250), Rgb(clBtnFace));  // no curve
     }
 
+    // A file that does not open would draw as bare axes; the tool says so and writes nothing.
+    // An image that cannot be written fails too, after the drawing.
+    void missingInputOrUnwritableImageFails() {
+        QFile::remove("output_app_1_cdp.txt");
+        const Run missing = RunExport({"output_app_1_cdp.txt", "missing.png"});
+        QCOMPARE(missing.status, 1);
+        QVERIFY2(missing.standardError.contains("cannot open \"output_app_1_cdp.txt\""),
+                 qPrintable(missing.standardError));
+        QVERIFY(!QFile::exists("missing.png"));
+
+        Write("output_app_1_cdp.txt", "4 10 1 3 2 5");
+        const Run unwritable = RunExport({"output_app_1_cdp.txt", "no-such-dir/chart.svg"});
+        QCOMPARE(unwritable.status, 1);
+        QVERIFY2(unwritable.standardError.contains("cannot write \"no-such-dir/chart.svg\""),
+                 qPrintable(unwritable.standardError));
+    }
+
+    // Files the window takes as they come still draw and succeed: short, malformed, and
+    // more samples than the 99 of old.
+    void shortMalformedAndLongFilesDraw_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QPoint>("redPixel");
+        // Shifted range: 1 and 3 give (0, 250) and (10, 230); (9, 231) is the segment's last pixel.
+        QTest::newRow("short: the curve ends at the last sample read")
+            << "output_app_1_cdp.txt" << QByteArray("4 10 1 3") << QPoint(9, 231);
+        QTest::newRow("malformed: a token that is not a number ends it")
+            << "output_app_1_cdp.txt" << QByteArray("4 10 1 3 x 5") << QPoint(9, 231);
+        // Direct: 0 and 0.5 alternate between y = 250 and y = 125; the last segment runs
+        // from (592, 250) to (596, 125), far beyond the 99th point at x = 392.
+        QByteArray many = "150 4\n";
+        for (int i = 0; i < 150; ++i) many += (i % 2 ? "0.5 " : "0 ");
+        QTest::newRow("150 samples: plotted whole") << "output_app_5_gc.txt" << many << QPoint(592, 249);
+    }
+    void shortMalformedAndLongFilesDraw() {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QPoint, redPixel);
+        Write(file, content);
+        const Run run = RunExport({file, "chart.png"});
+        QCOMPARE(run.status, 0);
+        QVERIFY(run.standardError.isEmpty());
+        QImage image("chart.png");
+        QCOMPARE(image.pixel(5, 100), Rgb(clBlue));
+        QCOMPARE(image.pixel(redPixel), Rgb(clRed));
+    }
+
     void badUsage_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("nothing") << QStringList{};

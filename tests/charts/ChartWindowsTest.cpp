@@ -114,8 +114,14 @@ private slots:
         QCOMPARE(form.CanvasImage().PixelAt(10, 240), clRed);
 
         mark();
+        const int right = form.ClientWidth() - 1;
+        const int bottom = form.ClientHeight() - 1;
+        form.Canvas().MoveTo(right - 1, bottom);
+        form.Canvas().LineTo(right + 1, bottom);  // the client area's last pixel
+        QCOMPARE(form.CanvasImage().PixelAt(right, bottom), clGreen);
         form.FormResize(nullptr);
         QCOMPARE(form.CanvasImage().PixelAt(350, 400), clBtnFace);
+        QCOMPARE(form.CanvasImage().PixelAt(right, bottom), clBtnFace);
         QCOMPARE(form.CanvasImage().PixelAt(5, 400), clBlue);
         QCOMPARE(form.CanvasImage().PixelAt(10, 240), clRed);
     }
@@ -131,6 +137,26 @@ private slots:
         QCOMPARE(form.CanvasImage().Height(), 520);
         QCOMPARE(form.CanvasImage().PixelAt(5, 400), clBlue);
         QCOMPARE(form.CanvasImage().PixelAt(10, 240), clRed);
+        form.Close();
+        QVERIFY(session_->Errors().empty());
+    }
+
+    // The window keeps no data and watches no file: a rewrite shows at the next paint only.
+    void rewrittenFileShowsAtTheNextPaint() {
+        WriteFile("output_app_1_cdp.txt", "4 10 1 3 2 5");  // first point (0, 250)
+        TForm2 form;
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_COMPARE(form.CanvasImage().PixelAt(0, 250), clRed);
+
+        WriteFile("output_app_1_cdp.txt", "4 10 5 3 2 1");  // first point (0, 230)
+        QCoreApplication::processEvents();
+        QCOMPARE(form.CanvasImage().PixelAt(0, 250), clRed);
+        QCOMPARE(form.CanvasImage().PixelAt(0, 230), clBtnFace);
+
+        form.Client()->repaint();
+        QCOMPARE(form.CanvasImage().PixelAt(0, 250), clBtnFace);
+        QCOMPARE(form.CanvasImage().PixelAt(0, 230), clRed);
         form.Close();
         QVERIFY(session_->Errors().empty());
     }

@@ -16,6 +16,7 @@
 #include "charts/ChartDrawing.h"
 #include "platform/RasterCanvas.h"
 #include "platform/Reporter.h"
+#include "textdata/NumberStream.h"
 
 namespace {
 
@@ -38,9 +39,9 @@ const char* const usageText =
     "  output_app_6_gcpw.txt  curve, shifted range scaling (Form11)\n"
     "Any other file needs --layout, and --scaling for a curve.\n"
     "\n"
-    "Exit status: 0 drawn; 1 the drawing faulted (the image holds what was drawn,\n"
-    "the message goes to standard error) or the image could not be written;\n"
-    "2 bad usage.\n";
+    "Exit status: 0 drawn; 1 FILE cannot be opened (no image is written), the\n"
+    "drawing faulted (the image holds what was drawn, the message goes to standard\n"
+    "error) or the image could not be written; 2 bad usage.\n";
 
 int Usage(const std::string& problem) {
     std::fprintf(stderr, "quellin-chart: %s\n\n%s", problem.c_str(), usageText);
@@ -148,6 +149,13 @@ int main(int argc, char** argv) {
         if (!layout) return Usage(baseName + " is not a chart file of a window: give --layout");
         if (*layout == ChartLayout::Curve && !scaling) return Usage("a curve needs --scaling");
         if (!scaling) scaling = ChartScaling::Range;  // the eye diagram has its own
+    }
+
+    // A window shows a missing file as bare axes without a word; here a name that does not
+    // open is a mistake on the command line, and an image of bare axes would hide it.
+    if (NumberInputStream(*input).State() == StreamState::Failed) {
+        std::fprintf(stderr, "quellin-chart: cannot open \"%s\"\n", input->c_str());
+        return ExitFault;
     }
 
     // The window after a resize: the client area filled with the background, then the chart.
