@@ -4,30 +4,39 @@
 #include <string_view>
 
 #include "platform/Errors.h"
+#include "textdata/Cp1251.h"
 #include "textdata/NumberStream.h"
 #include "textdata/SiblingFiles.h"
 
 namespace {
 
-// What each field is, in the words of the report, for the messages.
+// What each field is, in the words of the report, and what a read of it
+// accepts, for the messages.
 struct FieldInfo {
     const char* Name;
     const char* Description;
+    const char* Expected;
 };
 
+constexpr const char* anyInteger = "целое число от -2147483648 до 2147483647";
+constexpr const char* tableCount = "целое число от 0 до 199";
+constexpr const char* chartStep = "целое число не меньше 1";
+constexpr const char* anyNumber = "число";
+
 constexpr FieldInfo responseCountField{"ResponseCount",
-                                       "размерность массива амплитудно-частотной характеристики"};
-constexpr FieldInfo canvasScaleXField{"CanvasScaleX", "масштаб графика по оси х"};
-constexpr FieldInfo sweepCountField{"SweepCount", "число циклов для характеристики канала Найквиста"};
-constexpr FieldInfo chartRowStepField{"ChartRowStep", "масштаб развертки по оси Y"};
-constexpr FieldInfo chartColumnStepField{"ChartColumnStep", "масштаб развертки по оси X"};
-constexpr FieldInfo resultScaleField{"ResultScale", "масштабный коэффициент"};
-constexpr FieldInfo boltzmannField{"BoltzmannConstant", "постоянная Больцмана"};
-constexpr FieldInfo noiseFactorField{"NoiseFactorDb", "шум фактор в децибелах"};
-constexpr FieldInfo resistanceField{"InputResistance", "входное сопротивление"};
-constexpr FieldInfo temperatureField{"Temperature", "температура"};
-constexpr FieldInfo bandScaleField{"BandScale", "масштабный коэффициент полосы частот"};
-constexpr FieldInfo levelScaleField{"ChartLevelScale", "масштаб по оси Y"};
+                                       "размерность массива амплитудно-частотной характеристики", tableCount};
+constexpr FieldInfo canvasScaleXField{"CanvasScaleX", "масштаб графика по оси х", anyInteger};
+constexpr FieldInfo sweepCountField{"SweepCount", "число циклов для характеристики канала Найквиста",
+                                    tableCount};
+constexpr FieldInfo chartRowStepField{"ChartRowStep", "масштаб развертки по оси Y", chartStep};
+constexpr FieldInfo chartColumnStepField{"ChartColumnStep", "масштаб развертки по оси X", chartStep};
+constexpr FieldInfo resultScaleField{"ResultScale", "масштабный коэффициент", anyNumber};
+constexpr FieldInfo boltzmannField{"BoltzmannConstant", "постоянная Больцмана", anyNumber};
+constexpr FieldInfo noiseFactorField{"NoiseFactorDb", "шум фактор в децибелах", anyNumber};
+constexpr FieldInfo resistanceField{"InputResistance", "входное сопротивление", anyNumber};
+constexpr FieldInfo temperatureField{"Temperature", "температура", anyNumber};
+constexpr FieldInfo bandScaleField{"BandScale", "масштабный коэффициент полосы частот", anyNumber};
+constexpr FieldInfo levelScaleField{"ChartLevelScale", "масштаб по оси Y", anyNumber};
 
 std::string FilePrefix(std::string_view fileName) { return "Файл \"" + std::string(fileName) + "\""; }
 
@@ -39,9 +48,18 @@ std::string FieldText(const FieldInfo& field) {
     throw Exception(FilePrefix(fileName) + " не найден или не открывается для чтения");
 }
 
-[[noreturn]] void ThrowNotRead(std::string_view fileName, const std::string& field, const char* expected) {
-    throw Exception(FilePrefix(fileName) + ": " + field + " не прочитано: ожидалось " + expected +
-                    ", а файл кончился или на этом месте записано другое");
+// Names what the failed read found: the end of the file, or the token written
+// where the number should stand (an integer out of range included).
+[[noreturn]] void ThrowNotRead(std::string_view fileName, const NumberInputStream& stream,
+                               const std::string& field, const char* expected) {
+    const std::string_view token = stream.LastToken();
+    std::string found = "файл кончился";
+    if (!token.empty()) {
+        found = "записано \"" + Cp1251ToUtf8(token) + "\"";
+        if (token.size() == NumberInputStream::LastTokenLimit) found.insert(found.size() - 1, "...");
+    }
+    throw Exception(FilePrefix(fileName) + ": " + field + " не прочитано: " + found + ", а ожидалось " +
+                    expected);
 }
 
 [[noreturn]] void ThrowRange(const FieldInfo& field, std::int32_t value, const char* allowed) {
@@ -55,14 +73,12 @@ bool ReadFailed(const NumberInputStream& stream) { return stream.State() == Stre
 
 void ReadIntField(NumberInputStream& stream, std::int32_t& target, const FieldInfo& field) {
     stream.ReadInt(target);
-    if (ReadFailed(stream)) {
-        ThrowNotRead(files::NoiseParameters, FieldText(field), "целое число от -2147483648 до 2147483647");
-    }
+    if (ReadFailed(stream)) ThrowNotRead(files::NoiseParameters, stream, FieldText(field), field.Expected);
 }
 
 void ReadFloatField(NumberInputStream& stream, float& target, const FieldInfo& field) {
     stream.ReadFloat(target);
-    if (ReadFailed(stream)) ThrowNotRead(files::NoiseParameters, FieldText(field), "число");
+    if (ReadFailed(stream)) ThrowNotRead(files::NoiseParameters, stream, FieldText(field), field.Expected);
 }
 
 }  // namespace
@@ -122,17 +138,17 @@ ChannelResponse ReadChannelResponse(std::int32_t responseCount) {
 
     ChannelResponse response;
     stream.ReadFloat(response.LeadValue1);
-    if (ReadFailed(stream)) ThrowNotRead(fileName, "поле LeadValue1 (первое число файла)", "число");
+    if (ReadFailed(stream)) ThrowNotRead(fileName, stream, "поле LeadValue1 (первое число файла)", anyNumber);
     stream.ReadFloat(response.LeadValue2);
-    if (ReadFailed(stream)) ThrowNotRead(fileName, "поле LeadValue2 (второе число файла)", "число");
+    if (ReadFailed(stream)) ThrowNotRead(fileName, stream, "поле LeadValue2 (второе число файла)", anyNumber);
     for (std::int32_t i = 1; i <= responseCount; ++i) {
         stream.ReadFloat(response.Values[i]);
         if (ReadFailed(stream)) {
             const std::string index = std::to_string(i);
-            ThrowNotRead(fileName,
+            ThrowNotRead(fileName, stream,
                          "поле Values[" + index + "] (значение " + index + " из " +
                              std::to_string(responseCount) + " амплитудно-частотной характеристики канала)",
-                         "число");
+                         anyNumber);
         }
     }
     stream.CloseStream();

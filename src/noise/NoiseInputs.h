@@ -40,8 +40,11 @@ struct ChannelResponse {
 // floats, separated by any white space; anything after the twelfth is not read.
 // Each field is checked as soon as it is read, so no unread or out-of-range value
 // ever leaves this function:
-//   - the file does not open, ends early or holds something that is not a number
-//     where a field stands: throws Exception naming the file and the field;
+//   - the file does not open: throws Exception naming the file;
+//   - the file ends early, or where a field stands is something that is not a
+//     number of its kind (an integer beyond 32 bits included): throws Exception
+//     naming the file, the field, what was found (the end of the file or the
+//     token written there) and what the field accepts;
 //   - ResponseCount or SweepCount outside 0..NoiseMaxCount, ChartRowStep or
 //     ChartColumnStep below 1: throws Exception naming the file, the field, the
 //     value read and the allowed range.
@@ -54,7 +57,8 @@ NoiseParameters ReadNoiseParameters();
 // checked (a 0 or a tiny value faults later, in the computation).
 //   - responseCount outside 0..NoiseMaxCount: throws Exception before opening the file;
 //   - the file does not open, or one of the numbers is missing or malformed:
-//     throws Exception naming the file and which number could not be read.
+//     throws Exception naming the file, which number could not be read and what
+//     was found in its place.
 ChannelResponse ReadChannelResponse(std::int32_t responseCount);
 
 // Range checks of the parameters that size a table or drive a loop. Each throws

@@ -84,16 +84,33 @@ bool NumberInputStream::SkipWhiteSpace() {
     return Peek() != -1;
 }
 
+bool NumberInputStream::BeginRead() {
+    tokenStart_ = std::string::npos;
+    if (state_ != StreamState::Good || !SkipWhiteSpace()) {
+        state_ = StreamState::Failed;
+        return false;
+    }
+    tokenStart_ = pos_;
+    return true;
+}
+
+std::string_view NumberInputStream::LastToken() const {
+    if (tokenStart_ >= text_.size()) return {};
+    std::size_t end = tokenStart_;
+    while (end < text_.size() && end - tokenStart_ < LastTokenLimit &&
+           !IsWhiteSpace(static_cast<unsigned char>(text_[end]))) {
+        ++end;
+    }
+    return std::string_view(text_).substr(tokenStart_, end - tokenStart_);
+}
+
 // Contract: on a good stream, skips white space and takes "[+-]digits". A
 // complete number in range is stored; out of range the nearer 32-bit limit is
 // stored and the stream fails. No number (end of text, a sign alone, any other
 // byte) fails the stream and leaves the target as it was; bytes taken stay taken.
 // The stream is at end when the text ends right after a stored number.
 void NumberInputStream::ReadInt(std::int32_t& target) {
-    if (state_ != StreamState::Good || !SkipWhiteSpace()) {
-        state_ = StreamState::Failed;
-        return;
-    }
+    if (!BeginRead()) return;
     bool negative = false;
     if (Peek() == '+' || Peek() == '-') {
         negative = Peek() == '-';
@@ -131,10 +148,7 @@ void NumberInputStream::ReadInt(std::int32_t& target) {
 // target keeps its value, the bytes stay taken); tiny values become subnormals or
 // zero. Failures and the at-end state are as for ReadInt.
 void NumberInputStream::ReadFloat(float& target) {
-    if (state_ != StreamState::Good || !SkipWhiteSpace()) {
-        state_ = StreamState::Failed;
-        return;
-    }
+    if (!BeginRead()) return;
     std::string digits;  // up to 17 significant digits, as text
     if (Peek() == '+' || Peek() == '-') {
         if (Peek() == '-') digits += '-';

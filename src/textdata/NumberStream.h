@@ -40,11 +40,22 @@ public:
 
     StreamState State() const { return state_; }
 
+    // For messages about a read that failed: the bytes where the last read looked
+    // for its number, from the first byte after the white space to the next white
+    // space, at most LastTokenLimit bytes. Empty when that read met the end of the
+    // text or found the stream no longer good. Reading never depends on it.
+    std::string_view LastToken() const;
+    static constexpr std::size_t LastTokenLimit = 40;
+
 private:
     bool SkipWhiteSpace();  // false at the end of the readable text
     int Peek() const;       // -1 at the end of the readable text
-    std::string text_;      // the readable text: up to the first 0x1A, CR LF as LF
+    // The start of every read: false (and the stream failed) when there is no
+    // number to look for; remembers where the token begins.
+    bool BeginRead();
+    std::string text_;  // the readable text: up to the first 0x1A, CR LF as LF
     std::size_t pos_ = 0;
+    std::size_t tokenStart_ = std::string::npos;
     StreamState state_ = StreamState::Failed;
 };
 

@@ -236,30 +236,42 @@ TEST_F(NoiseAnalysisTest, BadInputStopsWithAMessageAndEmptyFiles) {
     const auto none = [](ParameterText&, std::vector<std::string>&) {};
     const std::string params = "Файл \"input_app_2.txt\": ";
     const std::string response = "Файл \"output_app_11_dachx.txt\": ";
-    const std::string notRead =
-        " не прочитано: ожидалось число, а файл кончился или на этом месте записано другое";
-    const std::string intNotRead =
-        " не прочитано: ожидалось целое число от -2147483648 до 2147483647, а файл кончился или на этом "
-        "месте "
-        "записано другое";
+    const std::string notRead = " не прочитано: ";
     const Case cases[] = {
         {"missing parameter file", none, [] { fs::remove("input_app_2.txt"); },
          "Файл \"input_app_2.txt\" не найден или не открывается для чтения"},
         {"missing response file", none, [] { fs::remove("output_app_11_dachx.txt"); },
          "Файл \"output_app_11_dachx.txt\" не найден или не открывается для чтения"},
         {"empty parameter file", none, [] { WriteBytes("input_app_2.txt", ""); },
-         params + "поле ResponseCount (размерность массива амплитудно-частотной характеристики)" +
-             intNotRead},
+         params + "поле ResponseCount (размерность массива амплитудно-частотной характеристики)" + notRead +
+             "файл кончился, а ожидалось целое число от 0 до 199"},
         {"parameter file one number short", none,
          [] { WriteBytes("input_app_2.txt", "100 12 10 1 1 1 1 0 1 1 1"); },
-         params + "поле ChartLevelScale (масштаб по оси Y)" + notRead},
+         params + "поле ChartLevelScale (масштаб по оси Y)" + notRead + "файл кончился, а ожидалось число"},
         {"a word where a float stands", [](ParameterText& p, auto&) { p.BoltzmannConstant = "k"; }, nullptr,
-         params + "поле BoltzmannConstant (постоянная Больцмана)" + notRead},
+         params + "поле BoltzmannConstant (постоянная Больцмана)" + notRead +
+             "записано \"k\", а ожидалось число"},
+        {"a Cyrillic word, shown as written", [](ParameterText& p, auto&) { p.Temperature = Cp("двести"); },
+         nullptr,
+         params + "поле Temperature (температура)" + notRead + "записано \"двести\", а ожидалось число"},
+        {"a decimal comma leaves the rest for the next field",
+         [](ParameterText& p, auto&) { p.InputResistance = "1,5"; }, nullptr,
+         params + "поле Temperature (температура)" + notRead + "записано \",5\", а ожидалось число"},
         {"a fraction in an integer field runs into the next",
          [](ParameterText& p, auto&) { p.ResponseCount = "100.5"; }, nullptr,
-         params + "поле CanvasScaleX (масштаб графика по оси х)" + intNotRead},
+         params + "поле CanvasScaleX (масштаб графика по оси х)" + notRead +
+             "записано \".5\", а ожидалось целое число от -2147483648 до 2147483647"},
         {"an integer beyond 32 bits", [](ParameterText& p, auto&) { p.ChartRowStep = "99999999999"; },
-         nullptr, params + "поле ChartRowStep (масштаб развертки по оси Y)" + intNotRead},
+         nullptr,
+         params + "поле ChartRowStep (масштаб развертки по оси Y)" + notRead +
+             "записано \"99999999999\", а ожидалось целое число не меньше 1"},
+        {"a count beyond 32 bits", [](ParameterText& p, auto&) { p.SweepCount = "-3000000000"; }, nullptr,
+         params + "поле SweepCount (число циклов для характеристики канала Найквиста)" + notRead +
+             "записано \"-3000000000\", а ожидалось целое число от 0 до 199"},
+        {"a long token is cut", [](ParameterText& p, auto&) { p.ResultScale = "x" + std::string(60, '9'); },
+         nullptr,
+         params + "поле ResultScale (масштабный коэффициент)" + notRead + "записано \"x" +
+             std::string(39, '9') + "...\", а ожидалось число"},
         {"ResponseCount beyond the table", [](ParameterText& p, auto&) { p.ResponseCount = "200"; }, nullptr,
          params + "поле ResponseCount (размерность массива амплитудно-частотной характеристики) = 200, "
                   "допустимо от 0 до 199"},
@@ -278,12 +290,12 @@ TEST_F(NoiseAnalysisTest, BadInputStopsWithAMessageAndEmptyFiles) {
          params + "поле ChartColumnStep (масштаб развертки по оси X) = -2, допустимо не меньше 1"},
         {"response file short", [](ParameterText&, auto& values) { values.resize(60); }, nullptr,
          response + "поле Values[61] (значение 61 из 100 амплитудно-частотной характеристики канала)" +
-             notRead},
+             notRead + "файл кончился, а ожидалось число"},
         {"response value not a number", [](ParameterText&, auto& values) { values[6] = "-"; }, nullptr,
          response + "поле Values[7] (значение 7 из 100 амплитудно-частотной характеристики канала)" +
-             notRead},
+             notRead + "записано \"-\", а ожидалось число"},
         {"response file without its lead values", none, [] { WriteBytes("output_app_11_dachx.txt", "0"); },
-         response + "поле LeadValue2 (второе число файла)" + notRead},
+         response + "поле LeadValue2 (второе число файла)" + notRead + "файл кончился, а ожидалось число"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

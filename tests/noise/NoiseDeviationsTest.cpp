@@ -80,6 +80,31 @@ TEST_F(NoiseDeviationsTest, ZeroResponseBeyondEverySampleUsedChangesNothing) {
     for (int a = 1; a <= 10; ++a) EXPECT_EQ(withZeros.Values[a], plain.Values[a]) << "step " << a;
 }
 
+// The samples a roll-off uses end where the accumulated f first reaches the stop
+// band: a zero response there faults, one just past it is never touched.
+TEST_F(NoiseDeviationsTest, SamplesUsedEndAtTheStopBand) {
+    struct Case {
+        const char* name;
+        std::int32_t sweepCount;
+        int zeroAt;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"first roll-off uses sample 51", 1, 51, "EZeroDivide"},
+        {"first roll-off stops before sample 52", 1, 52, "nothing"},
+        {"tenth roll-off of ten uses sample 96", 10, 96, "EZeroDivide"},
+        {"tenth roll-off of ten stops before sample 97", 10, 97, "nothing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NoiseParameters p = ExampleParameters();
+        p.SweepCount = c.sweepCount;
+        ChannelResponse r = Flat();
+        r.Values[c.zeroAt] = 0;
+        EXPECT_EQ(noisetest::ThrownFault([&] { ComputeNoiseDeviations(p, r); }), c.fault);
+    }
+}
+
 TEST_F(NoiseDeviationsTest, SingleStepComputesTheFirstRollOffOnly) {
     NoiseParameters p = ExampleParameters();
     p.SweepCount = 1;

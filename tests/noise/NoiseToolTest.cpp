@@ -67,6 +67,26 @@ TEST_F(NoiseToolTest, BadInputExitsWithStatusOneAndTheMessage) {
     }
 }
 
+TEST_F(NoiseToolTest, FolderThatCannotBeEnteredIsNamedInRussian) {
+    WriteBytes("plain-file", "");
+    struct Case {
+        const char* name;
+        const char* folder;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing folder", "no-such-folder", "такого каталога нет"},
+        {"a file, not a folder", "plain-file", "это не каталог"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunTool(Dir() / c.folder, Dir() / "out.txt", Dir() / "err.txt"), 1);
+        EXPECT_EQ(ReadBytes("err.txt"), "Ошибка: Не удается перейти в каталог \"" +
+                                            (Dir() / c.folder).string() + "\": " + c.reason + "\n");
+        EXPECT_EQ(ReadBytes("out.txt"), "");
+    }
+}
+
 TEST_F(NoiseToolTest, MathErrorReportsGoToStandardError) {
     fs::create_directory("work");
     ParameterText parameters;

@@ -203,6 +203,42 @@ TEST_F(NumberInputStreamTest, NumbersSpreadOverLinesAnyWay) {
     EXPECT_EQ(stream.State(), Good);
 }
 
+// What a message about a failed read can quote: the token where the read looked.
+TEST_F(NumberInputStreamTest, LastTokenShowsWhatTheReadFound) {
+    NumberInputStream stream(WriteFile("tokens.txt", "  12\r\n\t1.5e+x 2"));
+    std::int32_t i = 0;
+    float f = 0;
+    EXPECT_EQ(stream.LastToken(), "") << "before any read";
+    stream.ReadInt(i);
+    EXPECT_EQ(stream.LastToken(), "12");
+    stream.ReadFloat(f);
+    EXPECT_EQ(stream.State(), Failed);
+    EXPECT_EQ(stream.LastToken(), "1.5e+x") << "from where the number began, bytes taken included";
+    stream.ReadInt(i);
+    EXPECT_EQ(stream.LastToken(), "") << "a read on a failed stream looks nowhere";
+
+    NumberInputStream bytes(WriteFile("bytes.txt", "1 2\xE4\xE2 3"));
+    bytes.ReadInt(i);
+    bytes.ReadInt(i);
+    EXPECT_EQ(bytes.LastToken(), "2\xE4\xE2") << "a good read too; bytes as they stand";
+    NumberInputStream big(WriteFile("big.txt", "99999999999 1"));
+    big.ReadInt(i);
+    EXPECT_EQ(big.LastToken(), "99999999999");
+    NumberInputStream longToken(WriteFile("long.txt", std::string(50, '7') + "x"));
+    longToken.ReadInt(i);
+    EXPECT_EQ(longToken.LastToken(), std::string(NumberInputStream::LastTokenLimit, '7'));
+
+    NumberInputStream ending(WriteFile("ending.txt", "5 \r\n"));
+    ending.ReadInt(i);
+    ending.ReadInt(i);
+    EXPECT_EQ(ending.State(), Failed);
+    EXPECT_EQ(ending.LastToken(), "") << "the end of the text";
+    NumberInputStream closed(WriteFile("closed.txt", "5 6"));
+    closed.ReadInt(i);
+    closed.CloseStream();
+    EXPECT_EQ(closed.LastToken(), "");
+}
+
 TEST_F(NumberInputStreamTest, ReadsAfterCloseFail) {
     NumberInputStream stream(WriteFile("closed.txt", "1 2"));
     std::int32_t value = IntSentinel;

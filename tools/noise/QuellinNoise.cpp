@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 
 #include "noise/NoiseAnalysis.h"
 #include "platform/Errors.h"
@@ -43,6 +44,15 @@ private:
     }
 };
 
+// The usual reasons in Russian, like every other message of the program; the
+// system's own text for anything rarer.
+std::string DirectoryErrorText(const std::error_code& error) {
+    if (error == std::errc::no_such_file_or_directory) return "такого каталога нет";
+    if (error == std::errc::not_a_directory) return "это не каталог";
+    if (error == std::errc::permission_denied) return "нет доступа";
+    return error.message();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,7 +66,7 @@ int main(int argc, char** argv) {
             std::filesystem::current_path(argv[1], error);
             if (error) {
                 throw Exception("Не удается перейти в каталог \"" + std::string(argv[1]) +
-                                "\": " + error.message());
+                                "\": " + DirectoryErrorText(error));
             }
         }
         StdoutView view;
