@@ -1,8 +1,17 @@
 #include "platform/Dialogs.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
 
 std::function<bool(TOpenDialog&)> TOpenDialog::ExecuteHook;
 std::function<bool(TSaveDialog&)> TSaveDialog::ExecuteHook;
@@ -58,10 +67,91 @@ bool TSaveDialog::Hooked(bool& result) {
     return true;
 }
 
+namespace {
+// The colour list of the classic font dialog, in its order.
+struct NamedColor {
+    const char* Name;
+    TColor Color;
+};
+constexpr NamedColor FontColors[] = {
+    {"Черный", {0, 0, 0}},           {"Темно-бордовый", {128, 0, 0}}, {"Зеленый", {0, 128, 0}},
+    {"Оливковый", {128, 128, 0}},    {"Темно-синий", {0, 0, 128}},    {"Фиолетовый", {128, 0, 128}},
+    {"Сине-зеленый", {0, 128, 128}}, {"Серый", {128, 128, 128}},      {"Серебристый", {192, 192, 192}},
+    {"Красный", {255, 0, 0}},        {"Ярко-зеленый", {0, 255, 0}},   {"Желтый", {255, 255, 0}},
+    {"Синий", {0, 0, 255}},          {"Фуксия", {255, 0, 255}},       {"Голубой", {0, 255, 255}},
+    {"Белый", {255, 255, 255}},
+};
+
+QColor ToQColor(TColor color) { return QColor(color.Red, color.Green, color.Blue); }
+
+QIcon Swatch(TColor color) {
+    QPixmap pixmap(16, 10);
+    pixmap.fill(ToQColor(color));
+    return QIcon(pixmap);
+}
+
+// The colour list, with the current colour selected; a colour not in the list
+// gets an entry of its own at the end.
+QComboBox* MakeColorList(QWidget* parent, TColor current) {
+    auto* list = new QComboBox(parent);
+    list->setObjectName(QStringLiteral("fontColorList"));
+    for (const NamedColor& entry : FontColors) {
+        list->addItem(Swatch(entry.Color), QString::fromUtf8(entry.Name),
+                      QVariant::fromValue(ToQColor(entry.Color).rgb()));
+    }
+    int index = list->findData(QVariant::fromValue(ToQColor(current).rgb()));
+    if (index < 0) {
+        list->addItem(Swatch(current), QStringLiteral("Другой"),
+                      QVariant::fromValue(ToQColor(current).rgb()));
+        index = list->count() - 1;
+    }
+    list->setCurrentIndex(index);
+    return list;
+}
+
+TColor ColorOf(const QComboBox& list) {
+    const QColor color = QColor::fromRgb(list.currentData().value<QRgb>());
+    return TColor{static_cast<std::uint8_t>(color.red()), static_cast<std::uint8_t>(color.green()),
+                  static_cast<std::uint8_t>(color.blue())};
+}
+}  // namespace
+
 bool TFontDialog::Execute() {
     if (ExecuteHook) return ExecuteHook(*this);
-    bool confirmed = false;
-    const QFont chosen = QFontDialog::getFont(&confirmed, font_, QApplication::activeWindow());
-    if (confirmed) font_ = chosen;
-    return confirmed;
+
+    QFontDialog dialog(font_, QApplication::activeWindow());
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    dialog.setWindowTitle(QStringLiteral("Шрифт"));
+    // Qt's dialog has no colour: the list joins strike-out and underline in the
+    // effects group, and the sample shows the colour chosen.
+    QGroupBox* effects = nullptr;
+    QLineEdit* sample = nullptr;
+    for (QGroupBox* group : dialog.findChildren<QGroupBox*>()) {
+        if (group->findChild<QCheckBox*>()) {
+            effects = group;
+        } else if (auto* edit = group->findChild<QLineEdit*>()) {
+            sample = edit;
+        }
+    }
+    QComboBox* colors = MakeColorList(effects ? static_cast<QWidget*>(effects) : &dialog, color_);
+    if (auto* layout = effects ? qobject_cast<QBoxLayout*>(effects->layout()) : nullptr) {
+        auto* label = new QLabel(QStringLiteral("Цвет:"), effects);
+        label->setBuddy(colors);
+        layout->addWidget(label);
+        layout->addWidget(colors);
+    }
+    const auto showColor = [sample, colors] {
+        if (!sample) return;
+        QPalette palette = sample->palette();
+        palette.setColor(QPalette::Text, ToQColor(ColorOf(*colors)));
+        sample->setPalette(palette);
+    };
+    showColor();
+    QObject::connect(colors, &QComboBox::currentIndexChanged, colors, showColor);
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) buttons->addButton(QDialogButtonBox::Help);
+
+    if (dialog.exec() != QDialog::Accepted) return false;
+    font_ = dialog.selectedFont();
+    color_ = ColorOf(*colors);
+    return true;
 }

@@ -67,7 +67,10 @@ protected:
     bool Saving() const override { return true; }
 };
 
-// Asks for a font; the dialog keeps the chosen font as its own.
+// Asks for a font and its colour; the dialog keeps the chosen font as its own.
+// Besides Qt's font choice with strike-out and underline, the dialog offers the
+// original's colour list among the effects and a Help button, which does
+// nothing: the program has no help.
 class TFontDialog {
 public:
     void SetFont(const QFont& font) { font_ = font; }

@@ -4,11 +4,13 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPalette>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QTranslator>
 #include <algorithm>
 #include <string>
 
@@ -216,6 +218,7 @@ TApplication::~TApplication() {
         owned.form.reset();
         if (owned.resetReference) owned.resetReference();
     }
+    if (translator_) QCoreApplication::removeTranslator(translator_.get());
     if (reporterInstalled_ && &Reporter() == reporter_.get()) SetReporter(nullptr);
     if (Application == this) Application = nullptr;
 }
@@ -224,6 +227,16 @@ void TApplication::Initialize() {
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) QApplication::setStyle(style);
     QApplication::setPalette(ClassicPalette());
     QApplication::setQuitOnLastWindowClosed(false);
+    // The program speaks Russian whatever the desktop's language, and so did the
+    // standard dialogs of the system it was written for.
+    if (!translator_) {
+        auto translator = std::make_unique<QTranslator>();
+        if (translator->load(QStringLiteral("qtbase_ru"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+            QCoreApplication::installTranslator(translator.get())) {
+            translator_ = std::move(translator);
+        }
+    }
     if (!reporter_) reporter_ = std::make_unique<QtReporter>();
     // A reporter installed before (a test's capturing one) stays in force.
     ErrorReporter* previous = SetReporter(reporter_.get());

@@ -17,6 +17,7 @@
 
 class QFont;
 class QString;
+class QTranslator;
 
 using TObject = QObject;
 
@@ -123,8 +124,10 @@ public:
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
 
-    // The classic look, the message-box reporter (unless a reporter is installed
-    // already, as tests do), and a loop that ends only with the main window.
+    // The classic look, Qt's own dialogs and boxes in Russian (where Qt's
+    // translations are installed), the message-box reporter (unless a reporter is
+    // installed already, as tests do), and a loop that ends only with the main
+    // window.
     void Initialize();
 
     // Constructs T owned by the application and stores it in ref; the first form
@@ -165,6 +168,7 @@ private:
 
     std::vector<OwnedForm> forms_;
     std::unique_ptr<QtReporter> reporter_;
+    std::unique_ptr<QTranslator> translator_;
     bool reporterInstalled_ = false;
     bool terminated_ = false;
     bool running_ = false;

@@ -15,10 +15,28 @@ QFont MenuFont() {
     font.setPixelSize(11);
     return font;
 }
+
+// What the menu shows of a caption: mnemonic markers go, "&&" is one '&'.
+QString VisibleText(const QString& caption) {
+    QString visible;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        // "&x" shows x, "&&" shows '&', a trailing '&' shows nothing.
+        if (caption[i] == QChar(u'&')) ++i;
+        if (i < caption.size()) visible += caption[i];
+    }
+    return visible;
+}
+
+// Qt gives an action whose text shows nothing no place at all in a menu bar, so
+// such a caption is shown as one blank: an entry without visible text that can
+// still be clicked, with no mnemonic, as in the original.
+QString ShownCaption(const QString& caption) {
+    return VisibleText(caption).isEmpty() ? QStringLiteral(" ") : caption;
+}
 }  // namespace
 
 TMenuItem::TMenuItem(QObject* owner, const QString& name, const QString& caption)
-    : QObject(owner), action_(new QAction(caption, this)) {
+    : QObject(owner), caption_(caption), action_(new QAction(ShownCaption(caption), this)) {
     setObjectName(name);
     action_->setObjectName(name);
     // Nothing may add a shortcut the caption does not carry.
@@ -47,7 +65,7 @@ TMenuItem* TMenuItem::AddItem(const QString& name, const QString& caption) {
     return item;
 }
 
-QString TMenuItem::Caption() const { return action_->text(); }
+QString TMenuItem::Caption() const { return caption_; }
 
 void TMenuItem::Click() {
     if (OnClick) TApplication::HandleEvent([this] { OnClick(this); });

@@ -3,6 +3,8 @@
 // context menu. Captions follow the original's rules, which are also Qt's: '&'
 // marks the next letter as the mnemonic ("&Файл" underlines Ф), a lone '&' shows
 // nothing, "&&" shows one '&'. A caption without '&' gets no mnemonic at all.
+// Unlike Qt, the original still gives an entry whose caption shows no text (a
+// lone "&") a narrow, clickable place in the menu bar.
 
 #include <QObject>
 #include <QString>
@@ -25,6 +27,7 @@ public:
     // A new item at the end of the parent's submenu.
     TMenuItem* AddItem(const QString& name, const QString& caption);
 
+    // The caption as given; a lone "&" stays "&" though the menu shows a blank.
     QString Caption() const;
     int Count() const { return static_cast<int>(items_.size()); }
     TMenuItem* Items(int index) const { return items_.at(static_cast<std::size_t>(index)); }
@@ -42,6 +45,7 @@ private:
     TMenuItem(QObject* owner, const QString& name, const QString& caption);
     QMenu* EnsureSubMenu();
 
+    QString caption_;
     QAction* action_;
     QMenu* subMenu_ = nullptr;
     std::vector<TMenuItem*> items_;

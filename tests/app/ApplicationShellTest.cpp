@@ -14,6 +14,7 @@
 
 #include "app/Grafik_app_8.h"
 #include "app/Grafik_app_9.h"
+#include "app/QuellinIcon.h"
 #include "app/Quellin_1.h"
 #include "auxwin/Edit.h"
 #include "auxwin/Text.h"
@@ -100,16 +101,8 @@ void ClickControl(const QString& name) {
     item->Action()->trigger();
 }
 
-// The next control the Tab key reaches from a control.
-QWidget* NextTabStop(QWidget* from) {
-    QWidget* next = from->nextInFocusChain();
-    while (next != from && (!(next->focusPolicy() & Qt::TabFocus) || from->isAncestorOf(next))) {
-        next = next->nextInFocusChain();
-    }
-    return next;
-}
-
 using FileName = std::string;
+using testsupport::NextTabStop;
 }  // namespace
 
 Q_DECLARE_METATYPE(Target)
@@ -230,6 +223,19 @@ private slots:
         QVERIFY(Errors().empty());
     }
 
+    void TheMainIconIs32By32In16Colours() {
+        const QImage image = QuellinIconImage();
+        QCOMPARE(image.size(), QSize(32, 32));
+        QCOMPARE(image.format(), QImage::Format_Indexed8);
+        QCOMPARE(image.colorCount(), 16);
+        QSet<QRgb> used;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) used.insert(image.pixel(x, y));
+        }
+        QVERIFY(used.size() > 1);  // a picture, not a blank square
+        QVERIFY(!QuellinIcon().isNull());
+    }
+
     // --- the main window ---
 
     void MainWindowLayout() {
@@ -273,6 +279,16 @@ private slots:
         QCOMPARE(NextTabStop(Form1->Button4), static_cast<QWidget*>(Form1->Button6));
         QCOMPARE(NextTabStop(Form1->Button6), static_cast<QWidget*>(Form1->Memo2));
         QCOMPARE(NextTabStop(Form1->Memo2), static_cast<QWidget*>(Form1->Memo1));
+
+        // Enlarging the window uncovers more of the panes but neither moves nor
+        // resizes them.
+        Form1->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        Form1->SetClientSize(1400, 1000);
+        QTRY_COMPARE(Form1->Client()->size(), QSize(1400, 1000));
+        QCOMPARE(Form1->Memo1->geometry(), QRect(0, 24, 1273, 420));
+        QCOMPARE(Form1->Memo2->geometry(), QRect(0, 444, 1273, 420));
+        QCOMPARE(Form1->Button6->geometry(), QRect(168, 0, 57, 25));
     }
 
     void MenuTreeHasTheExactCaptions() {

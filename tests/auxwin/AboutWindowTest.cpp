@@ -1,6 +1,7 @@
 // The about window: its text read once from "Text_ins.txt" when it is created,
 // and the error, naming the file and the working directory, when it cannot be.
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QKeyEvent>
 #include <QtTest>
@@ -67,6 +68,28 @@ private slots:
         about->Show();
         QCOMPARE(about->Memo1->Text(), typed);
         QVERIFY(session_->Errors().empty());
+    }
+
+    void TheWindowHasOnePaneReachingBelowItsBottomEdge() {
+        WriteBytes("Text_ins.txt", "Quellin\r\n");
+        Application->CreateForm(Form5);
+        QCOMPARE(Form5->Caption(), QStringLiteral("О программе \"Моделирование Quellin\""));
+        QCOMPARE(Form5->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(Form5->font().pixelSize(), 11);
+        QVERIFY(Form5->menuWidget() == nullptr);
+        QVERIFY(Form5->findChildren<QAbstractButton*>().isEmpty());
+        QCOMPARE(Form5->findChildren<TMemo*>().size(), qsizetype{1});
+
+        TMemo* pane = Form5->Memo1;
+        QCOMPARE(pane->geometry(), QRect(0, 0, 857, 700));
+        QVERIFY(pane->geometry().bottom() >= Form5->ClientHeight());  // the window clips it
+        QCOMPARE(pane->font().family(), QStringLiteral("Times New Roman"));
+        QCOMPARE(pane->font().pixelSize(), 12);
+        QVERIFY(pane->TextColor() == clBlack);
+        QCOMPARE(pane->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(pane->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(pane->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QVERIFY(!pane->isReadOnly());
     }
 
     void MissingTextNamesTheFileAndTheWorkingDirectory() {

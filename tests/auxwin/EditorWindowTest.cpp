@@ -8,13 +8,19 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
@@ -176,6 +182,94 @@ private slots:
         const QString modal = session_->Finish();
         session_.reset();
         QVERIFY2(modal.isEmpty(), qPrintable(modal));
+    }
+
+    // --- the window as built ---
+
+    void LayoutMenusAndDialogsAsStored() {
+        QCOMPARE(editor_->Caption(), QStringLiteral("Редактирование данных"));
+        QCOMPARE(editor_->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(editor_->font().pixelSize(), 11);
+
+        // The pane: both scroll bars, wrapped, editable, in the window's font.
+        TMemo* pane = editor_->Memo1;
+        QCOMPARE(pane->geometry(), QRect(0, 0, 457, 297));
+        QCOMPARE(pane->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(pane->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(pane->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QVERIFY(!pane->isReadOnly());
+        QCOMPARE(pane->font(), editor_->font());
+        QVERIFY(pane->Text().empty());
+
+        const struct {
+            TButton* button;
+            const char* caption;
+            int top;
+        } buttons[] = {{editor_->Button1, "Открыть", 0},
+                       {editor_->Button2, "Сохранить", 40},
+                       {editor_->Button3, "Шрифт", 80}};
+        for (const auto& row : buttons) {
+            QCOMPARE(row.button->text(), QString::fromUtf8(row.caption));
+            QCOMPARE(row.button->geometry(), QRect(464, row.top, 75, 25));
+            QCOMPARE(row.button->cursor().shape(), Qt::PointingHandCursor);
+            QCOMPARE(row.button->font(), editor_->font());
+        }
+        // Tab order: the pane, then the three buttons.
+        QCOMPARE(testsupport::NextTabStop(pane), static_cast<QWidget*>(editor_->Button1));
+        QCOMPARE(testsupport::NextTabStop(editor_->Button1), static_cast<QWidget*>(editor_->Button2));
+        QCOMPARE(testsupport::NextTabStop(editor_->Button2), static_cast<QWidget*>(editor_->Button3));
+
+        // Menu bar: "&Файл", a lone "&", "&Правка", with their items.
+        QStringList seen;
+        for (int i = 0; i < editor_->MainMenu1->Count(); ++i) {
+            TMenuItem* entry = editor_->MainMenu1->Items(i);
+            QStringList items;
+            for (int j = 0; j < entry->Count(); ++j) items << entry->Items(j)->Caption();
+            seen << entry->objectName() + QStringLiteral(" ") + entry->Caption() + QStringLiteral(": ") +
+                        items.join(QStringLiteral(", "));
+        }
+        QCOMPARE(seen, (QStringList{QStringLiteral("File1 &Файл: Открыть, Сохранить"),
+                                    QStringLiteral("Edit1 &: Шрифт, Очистить"),
+                                    QStringLiteral("N1 &Правка: Шрифт, Очистить")}));
+        QCOMPARE(QKeySequence::mnemonic(editor_->File1->Action()->text()),
+                 QKeySequence(QStringLiteral("Alt+Ф")));
+        QVERIFY(QKeySequence::mnemonic(editor_->Edit1->Action()->text()).isEmpty());
+        QCOMPARE(QKeySequence::mnemonic(editor_->N1->Action()->text()),
+                 QKeySequence(QStringLiteral("Alt+П")));
+        QCOMPARE(editor_->PopupMenu1->Count(), 2);
+
+        // The dialogs: the open filter stops at its empty name; the font dialog
+        // starts with the pane's font in the window-text colour.
+        QCOMPARE(ParseDialogFilter(editor_->OpenDialog1->Filter()),
+                 QStringList{QStringLiteral("Текстовые файлы (*.txt)")});
+        QCOMPARE(ParseDialogFilter(editor_->SaveDialog1->Filter()),
+                 (QStringList{QStringLiteral("Текстовые файлы (*.txt)"),
+                              QStringLiteral("Системные файлы (*.bat *.sys)")}));
+        QCOMPARE(editor_->SaveDialog1->FilterIndex(), 1);
+        QCOMPARE(editor_->FontDialog1->Font(), pane->font());
+        QVERIFY(editor_->FontDialog1->Color() == clBlack);
+    }
+
+    // The entry without visible text between "Файл" and "Правка" can be clicked
+    // and opens "Шрифт" and "Очистить", which act as those under "Правка".
+    void TheEntryWithoutTextOpensFontAndClear() {
+        QVERIFY(QTest::qWaitForWindowExposed(editor_));
+        QMenuBar* bar = editor_->MainMenu1->MenuBar();
+        const QRect file = bar->actionGeometry(editor_->File1->Action());
+        const QRect blank = bar->actionGeometry(editor_->Edit1->Action());
+        const QRect edit = bar->actionGeometry(editor_->N1->Action());
+        QVERIFY2(blank.width() > 0, "the entry has no place in the menu bar");
+        QVERIFY(file.right() < blank.left() && blank.right() < edit.left());
+
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, blank.center());
+        QMenu* menu = editor_->Edit1->SubMenu();
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->actions().size(), 2);
+        editor_->Memo1->SetText("text");
+        menu->actions().at(1)->trigger();  // "Очистить"
+        menu->hide();
+        QVERIFY(editor_->Memo1->Text().empty());
+        QVERIFY(Errors().empty());
     }
 
     // --- commands ---
@@ -387,6 +481,63 @@ private slots:
         QCOMPARE(Bytes(ReadBytes("data")), Bytes(DataFileBytes));
         QCOMPARE(QDir().entryList(QDir::Files),
                  (QStringList{QStringLiteral("data"), QStringLiteral("data.txt")}));
+        QVERIFY(Errors().empty());
+    }
+
+    // The font dialog chooses the colour too, from the classic list among the
+    // effects, and has a Help button that leaves it open.
+    void RealFontDialogChoosesTheColourAndHasHelp() {
+        session_->StopWatchdog();  // the drivers below answer the dialog
+        QString firstColor;
+        int colorCount = 0;
+        bool hasHelp = false;
+        bool openAfterHelp = false;
+        {
+            ModalDriver driver([&](QWidget* modal) {
+                auto* dialog = qobject_cast<QFontDialog*>(modal);
+                if (!dialog) return;
+                auto* colors = dialog->findChild<QComboBox*>(QStringLiteral("fontColorList"));
+                auto* buttons = dialog->findChild<QDialogButtonBox*>();
+                if (!colors || !buttons) return;
+                firstColor = colors->currentText();
+                colorCount = colors->count();
+                if (QPushButton* help = buttons->button(QDialogButtonBox::Help)) {
+                    hasHelp = true;
+                    help->click();
+                    openAfterHelp = dialog->isVisible();
+                }
+                colors->setCurrentIndex(colors->findText(QStringLiteral("Красный")));
+                dialog->accept();
+            });
+            editor_->Button3->click();
+            QVERIFY(driver.Drove());
+            QVERIFY(!driver.LeftOpen());
+        }
+        QCOMPARE(firstColor, QStringLiteral("Черный"));
+        QCOMPARE(colorCount, 16);
+        QVERIFY(hasHelp);
+        QVERIFY(openAfterHelp);
+        QVERIFY(editor_->Memo1->TextColor() == (TColor{255, 0, 0}));
+        QVERIFY(editor_->FontDialog1->Color() == (TColor{255, 0, 0}));
+        QCOMPARE(editor_->Memo1->font(), editor_->FontDialog1->Font());
+
+        // Next time it opens with the pane's colour; cancelling changes nothing.
+        QString secondColor;
+        {
+            ModalDriver driver([&](QWidget* modal) {
+                auto* dialog = qobject_cast<QFontDialog*>(modal);
+                if (!dialog) return;
+                if (auto* colors = dialog->findChild<QComboBox*>(QStringLiteral("fontColorList"))) {
+                    secondColor = colors->currentText();
+                    colors->setCurrentIndex(0);
+                }
+                dialog->reject();
+            });
+            editor_->N2->Click();
+            QVERIFY(driver.Drove());
+        }
+        QCOMPARE(secondColor, QStringLiteral("Красный"));
+        QVERIFY(editor_->Memo1->TextColor() == (TColor{255, 0, 0}));
         QVERIFY(Errors().empty());
     }
 

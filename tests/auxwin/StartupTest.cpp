@@ -129,7 +129,7 @@ private slots:
         QFETCH(bool, frameButton);
         WriteBytes("Text_ins.txt", AboutBytes);
         CreateWindowSet();
-        if (!Form1->OnCloseQuery) QSKIP("the main window does not ask the data editor yet");
+        QVERIFY(Form1->OnCloseQuery);
         int asked = 0;
         TForm4::SaveAnswer answer = TForm4::SaveAnswer::Cancel;
         TForm4::AskSaveHook = [&](TForm4&) {

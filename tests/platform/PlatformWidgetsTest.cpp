@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -102,6 +103,19 @@ private slots:
         TApplication::HandleEvent([&] { ++runs; });
         QCOMPARE(runs, 1);
         QVERIFY(Errors().empty());
+    }
+
+    // Qt's own dialogs and boxes (file and font dialogs, button texts) speak the
+    // program's language.
+    void InitializeMakesQtsOwnTextsRussian() {
+        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                           QStringLiteral("/qtbase_ru.qm"))) {
+            QSKIP("Qt's Russian translations are not installed");
+        }
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+        // A second application object starts from Qt's own texts again.
+        session_->EndApplication();
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
     }
 
     void InitializeKeepsAReporterInstalledBefore() {
@@ -369,6 +383,37 @@ private slots:
         // The original's mnemonic marker means the same to Qt.
         TMenuItem* file = form.Menu->AddItem("File1", QStringLiteral("&Файл"));
         QVERIFY(!QKeySequence::mnemonic(file->Caption()).isEmpty());
+    }
+
+    // A lone "&" shows no text, yet the entry keeps a place between its
+    // neighbours where a click opens its submenu.
+    void ACaptionShowingNoTextStillHasAPlaceInTheMenuBar() {
+        MenuForm form;
+        TMenuItem* file = form.Menu->AddItem("File1", QStringLiteral("&Файл"));
+        file->AddItem("Open1", QStringLiteral("Открыть"));
+        TMenuItem* blank = form.Menu->AddItem("Edit1", QStringLiteral("&"));
+        TMenuItem* font = blank->AddItem("Font1", QStringLiteral("Шрифт"));
+        TMenuItem* edit = form.Menu->AddItem("N1", QStringLiteral("&Правка"));
+        edit->AddItem("N2", QStringLiteral("Шрифт"));
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        QCOMPARE(blank->Caption(), QStringLiteral("&"));
+        QMenuBar* bar = form.Menu->MenuBar();
+        const QRect fileRect = bar->actionGeometry(file->Action());
+        const QRect blankRect = bar->actionGeometry(blank->Action());
+        const QRect editRect = bar->actionGeometry(edit->Action());
+        QVERIFY2(blankRect.width() > 0, "no place in the menu bar");
+        QVERIFY(fileRect.right() < blankRect.left());
+        QVERIFY(blankRect.right() < editRect.left());
+        QCOMPARE(bar->actionAt(blankRect.center()), blank->Action());
+        QVERIFY(blank->Action()->text().remove(QChar(u'&')).trimmed().isEmpty());
+        QVERIFY(QKeySequence::mnemonic(blank->Action()->text()).isEmpty());
+
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, blankRect.center());
+        QTRY_VERIFY(blank->SubMenu()->isVisible());
+        QCOMPARE(blank->SubMenu()->actions().front(), font->Action());
+        blank->SubMenu()->hide();
     }
 
     void MenuAndButtonClicksRunThroughTheErrorGuard() {

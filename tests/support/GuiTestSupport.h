@@ -66,6 +66,16 @@ private:
     QTemporaryDir dir_;
 };
 
+// The next control the Tab key reaches from a control (a pane's own viewport is
+// no stop of its own).
+inline QWidget* NextTabStop(QWidget* from) {
+    QWidget* next = from->nextInFocusChain();
+    while (next != from && (!(next->focusPolicy() & Qt::TabFocus) || from->isAncestorOf(next))) {
+        next = next->nextInFocusChain();
+    }
+    return next;
+}
+
 // Capturing reporter plus watchdog, installed for one test.
 struct GuiTestGuard {
     CapturingReporter reporter;
