@@ -2,6 +2,7 @@
 
 #include <QPalette>
 #include <QSaveFile>
+#include <QTextDocument>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -69,6 +70,15 @@ QString PaneTextFromBytes(const std::string& bytes) {
     return text;
 }
 
+// The pane's text exactly as held, blocks joined by '\n'. Qt's plain-text view of
+// a document turns no-break spaces into plain blanks, which would change byte 0xA0
+// of a file that is only opened and saved again.
+QString HeldText(const QPlainTextEdit& pane) {
+    QString text = pane.document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QChar(u'\n'));
+    return text;
+}
+
 // File bytes from pane text: each line followed by CR LF; an empty last line
 // (the text ends in a line end, or is empty) is not a line of its own.
 std::string BytesFromPaneText(const QString& text) {
@@ -97,7 +107,7 @@ void TMemo::LoadFromFile(std::string_view fileName) {
 
 void TMemo::SaveToFile(std::string_view fileName) const {
     const std::string name(fileName);
-    const std::string bytes = BytesFromPaneText(toPlainText());
+    const std::string bytes = BytesFromPaneText(HeldText(*this));
     // The text goes to a temporary file beside the target, which replaces the
     // target only once complete; a save that fails half-way leaves the old file.
     // No direct-write fallback: where no temporary file can be made, writing in
@@ -112,7 +122,7 @@ void TMemo::SaveToFile(std::string_view fileName) const {
     if (!file.commit()) throw EFCreateError(name, CreateFailureReason(file.error()));
 }
 
-std::string TMemo::Text() const { return toPlainText().toStdString(); }
+std::string TMemo::Text() const { return HeldText(*this).toStdString(); }
 
 void TMemo::SetText(std::string_view utf8Text) {
     setPlainText(QString::fromUtf8(utf8Text.data(), static_cast<qsizetype>(utf8Text.size())));

@@ -26,7 +26,7 @@ public:
     // text pane cannot hold, shows as U+2400 (the visible symbol for NUL).
     void LoadFromFile(std::string_view fileName);
     // Writes the text as Windows-1251, every line followed by CR LF (an empty
-    // trailing line is not written, so a loaded file saves back unchanged). The
+    // trailing line is not written, so a file of CR LF lines saves back unchanged). The
     // file is replaced only once the whole text is written; a file that cannot be
     // created or replaced throws EFCreateError naming it and is left as it was.
     void SaveToFile(std::string_view fileName) const;

@@ -5,7 +5,8 @@
 #include <string_view>
 
 // Bytes of Windows-1251 text to UTF-8. Every byte maps to a character (the one
-// unassigned byte, 0x98, becomes U+FFFD).
+// unassigned byte, 0x98, to the control character U+0098), so any bytes survive
+// the way there and back.
 std::string Cp1251ToUtf8(std::string_view bytes);
 
 // UTF-8 to Windows-1251 bytes; a character the code page lacks becomes '?'.

@@ -23,17 +23,14 @@ TEST(Cp1251, CyrillicAlphabetRoundTrips) {
     EXPECT_EQ(Cp1251ToUtf8(lowerBytes), lowerAlphabet);
 }
 
-TEST(Cp1251, EveryAssignedByteRoundTrips) {
+// A file opened in the editor and saved again must keep every byte, the
+// unassigned 0x98 included.
+TEST(Cp1251, EveryByteRoundTrips) {
     for (int byte = 0; byte < 256; ++byte) {
         const std::string one(1, static_cast<char>(byte));
-        const std::string text = Cp1251ToUtf8(one);
-        if (byte == 0x98) {
-            EXPECT_EQ(text, "\xEF\xBF\xBD");  // unassigned: U+FFFD
-            EXPECT_EQ(Utf8ToCp1251(text), "?");
-        } else {
-            EXPECT_EQ(Utf8ToCp1251(text), one) << "byte " << byte;
-        }
+        EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(one)), one) << "byte " << byte;
     }
+    EXPECT_EQ(Cp1251ToUtf8("\x98"), "\u0098");
 }
 
 TEST(Cp1251, PunctuationOfTheUpperHalf) {
