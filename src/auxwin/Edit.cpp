@@ -47,13 +47,14 @@ void TForm4::CreateControls() {
     QWidget::setTabOrder(Button2, Button3);
 
     // The window's own context menu, in place of the pane's standard editing menu.
+    // It belongs to the client area and the pane; the menu bar is no part of them.
     PopupMenu1 = new TPopupMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     Font2 = PopupMenu1->AddItem(QStringLiteral("Font2"), QStringLiteral("Font"));
     Font2->OnClick = [this](TObject* sender) { Font1Click(sender); };
     Clear2 = PopupMenu1->AddItem(QStringLiteral("Clear2"), QStringLiteral("Clear"));
     Clear2->OnClick = [this](TObject* sender) { Clear1Click(sender); };
-    PopupMenu1->AttachTo(this);
+    PopupMenu1->AttachTo(Client());
     PopupMenu1->AttachTo(Memo1);
 }
 

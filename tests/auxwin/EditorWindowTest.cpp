@@ -364,6 +364,16 @@ private slots:
         editor_->Save1->Click();
         QCOMPARE(Bytes(ReadBytes("copy.txt")), Bytes(DataFileBytes));
 
+        // Every byte but the line ends and the zero byte, the no-break space and the
+        // unassigned 0x98 among them, comes back as it was.
+        std::string everyByte = "\t";
+        for (int byte = 0x20; byte <= 0xFF; ++byte) everyByte += static_cast<char>(byte);
+        everyByte += "\r\n";
+        WriteBytes("data.txt", everyByte);
+        editor_->Open1->Click();
+        editor_->Save1->Click();
+        QCOMPARE(Bytes(ReadBytes("copy.txt")), Bytes(everyByte));
+
         // Typed Cyrillic text goes out in Windows-1251, every line ended by CR LF.
         editor_->N3->Click();
         Type(QStringLiteral("Ёж"));
@@ -544,20 +554,25 @@ private slots:
     // --- the context menu ---
 
     void ContextMenuOfPaneAndWindowIsTheEditorsOwn_data() {
-        QTest::addColumn<bool>("onPane");
-        QTest::newRow("right click in the pane") << true;
-        QTest::newRow("right click beside the buttons") << false;
+        QTest::addColumn<int>("where");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("right click in the pane") << 0 << true;
+        QTest::newRow("right click beside the buttons") << 1 << true;
+        QTest::newRow("right click on the menu bar") << 2 << false;
     }
     void ContextMenuOfPaneAndWindowIsTheEditorsOwn() {
-        QFETCH(bool, onPane);
+        QFETCH(int, where);
+        QFETCH(bool, opens);
         QVERIFY(QTest::qWaitForWindowExposed(editor_));
-        QWidget* target = onPane ? editor_->Memo1->viewport() : editor_->Client();
-        const QPoint position = onPane ? QPoint(10, 10) : QPoint(500, 200);
+        QWidget* const targets[] = {editor_->Memo1->viewport(), editor_->Client(), editor_->menuBar()};
+        QWidget* target = targets[where];
+        const QPoint position = where == 1 ? QPoint(500, 200) : QPoint(10, 10);
         QContextMenuEvent event(QContextMenuEvent::Mouse, position, target->mapToGlobal(position));
         QApplication::sendEvent(target, &event);
 
         QMenu* menu = editor_->PopupMenu1->Menu();
-        QVERIFY(menu->isVisible());
+        QCOMPARE(menu->isVisible(), opens);
+        if (!opens) return;
         QCOMPARE(menu->pos(), target->mapToGlobal(position));
         QCOMPARE(menu->actions().size(), 2);
         QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("Font"));
