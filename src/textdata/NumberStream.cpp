@@ -16,17 +16,21 @@ constexpr char EndOfText = '\x1A';
 // for the magnitude.
 constexpr int SignificantDigits = 17;
 
-// Exponents are clamped to this magnitude while they are gathered: far beyond the
-// range of double in either direction, so the value is already an infinity or zero.
-constexpr std::int64_t ExponentClamp = 1'000'000;
+// The written exponent is clamped to this magnitude while it is gathered. The
+// digit count that shifts it is bounded by the file's size, far below this, so the
+// sum of the two still says whether the value lies beyond either end of the range.
+constexpr std::int64_t ExponentClamp = std::int64_t{1} << 50;
+// The decimal exponent handed to the conversion: far beyond the range of double in
+// either direction, so a value clamped to it is already an infinity or zero.
+constexpr std::int64_t ConversionClamp = 1'000'000;
 
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
 bool IsWhiteSpace(int c) { return (c >= 0x09 && c <= 0x0D) || c == 0x20; }
 
-std::int64_t Clamp(std::int64_t value) {
-    if (value > ExponentClamp) return ExponentClamp;
-    if (value < -ExponentClamp) return -ExponentClamp;
+std::int64_t Clamp(std::int64_t value, std::int64_t limit) {
+    if (value > limit) return limit;
+    if (value < -limit) return -limit;
     return value;
 }
 
@@ -173,7 +177,6 @@ void NumberInputStream::ReadFloat(float& target) {
             } else if (point) {
                 --scale;  // a leading zero after the point
             }
-            scale = Clamp(scale);
         } else if (c == '.' && !point) {
             point = true;
         } else {
@@ -198,7 +201,7 @@ void NumberInputStream::ReadFloat(float& target) {
             return;
         }
         while (IsDigit(Peek())) {
-            exponent = Clamp(exponent * 10 + (Peek() - '0'));
+            exponent = Clamp(exponent * 10 + (Peek() - '0'), ExponentClamp);
             ++pos_;
         }
         if (negativeExponent) exponent = -exponent;
@@ -211,7 +214,7 @@ void NumberInputStream::ReadFloat(float& target) {
         // Digits and an exponent only: no decimal point, so the C locale's
         // separator cannot matter.
         digits += 'e';
-        digits += std::to_string(Clamp(scale + exponent));
+        digits += std::to_string(Clamp(scale + exponent, ConversionClamp));
         value = std::strtod(digits.c_str(), nullptr);
     }
     target = StoreSingle(value);  // may throw EOverflow; target then unchanged

@@ -120,6 +120,14 @@ const ReadCase readCases[] = {
     // Only the first 17 significant digits take part: the 18th digit would lift
     // the value past the double midpoint that decides the rounding to single.
     {"SeventeenSignificantDigits", "1.00000005960464489", {{'f', 1.0, AtEnd}}},
+    // A million digits shift the written exponent by a million; the two must be
+    // added before anything is clamped.
+    {"MillionZerosAfterThePointOffsetByTheExponent",
+     "0." + std::string(1'000'001, '0') + "1e1000001",
+     {{'f', 0.1, AtEnd}}},
+    {"MillionDigitsOffsetByTheExponent", "1" + std::string(1'000'001, '0') + "e-1000001", {{'f', 1.0, AtEnd}}},
+    {"ExponentBeyondEveryLimit", "1e99999999999999999999999 1e-99999999999999999999999",
+     {{'f', Inf, Good}, {'f', 0, AtEnd}}},
 };
 
 class ReadScriptTest : public TempDirTest, public ::testing::WithParamInterface<ReadCase> {};
