@@ -71,14 +71,28 @@ std::string FieldText(const FieldInfo& field) {
 // (at end means the number was stored and the file ended right after it).
 bool ReadFailed(const NumberInputStream& stream) { return stream.State() == StreamState::Failed; }
 
-void ReadIntField(NumberInputStream& stream, std::int32_t& target, const FieldInfo& field) {
-    stream.ReadInt(target);
-    if (ReadFailed(stream)) ThrowNotRead(files::NoiseParameters, stream, FieldText(field), field.Expected);
+// Whether a number may end inside its token: only the last number a file must give
+// may, since nothing after it is read. Any other would leave the rest of its token
+// ("1,5", "100.5") to be taken for the next number, and the message would blame the
+// next field for this one's mistake.
+enum class TokenEnd { WhiteSpace, Anything };
+
+void CheckRead(std::string_view fileName, const NumberInputStream& stream, const std::string& field,
+               const char* expected, TokenEnd end) {
+    if (ReadFailed(stream) || (end == TokenEnd::WhiteSpace && stream.StoppedInsideToken())) {
+        ThrowNotRead(fileName, stream, field, expected);
+    }
 }
 
-void ReadFloatField(NumberInputStream& stream, float& target, const FieldInfo& field) {
+void ReadIntField(NumberInputStream& stream, std::int32_t& target, const FieldInfo& field) {
+    stream.ReadInt(target);
+    CheckRead(files::NoiseParameters, stream, FieldText(field), field.Expected, TokenEnd::WhiteSpace);
+}
+
+void ReadFloatField(NumberInputStream& stream, float& target, const FieldInfo& field,
+                    TokenEnd end = TokenEnd::WhiteSpace) {
     stream.ReadFloat(target);
-    if (ReadFailed(stream)) ThrowNotRead(files::NoiseParameters, stream, FieldText(field), field.Expected);
+    CheckRead(files::NoiseParameters, stream, FieldText(field), field.Expected, end);
 }
 
 }  // namespace
@@ -122,7 +136,7 @@ NoiseParameters ReadNoiseParameters() {
     ReadFloatField(stream, p.InputResistance, resistanceField);
     ReadFloatField(stream, p.Temperature, temperatureField);
     ReadFloatField(stream, p.BandScale, bandScaleField);
-    ReadFloatField(stream, p.ChartLevelScale, levelScaleField);
+    ReadFloatField(stream, p.ChartLevelScale, levelScaleField, TokenEnd::Anything);
     stream.CloseStream();
     return p;
 }
@@ -137,19 +151,20 @@ ChannelResponse ReadChannelResponse(std::int32_t responseCount) {
     if (ReadFailed(stream)) ThrowNotOpened(fileName);
 
     ChannelResponse response;
+    const auto endOf = [responseCount](std::int32_t number) {
+        return number == responseCount + 2 ? TokenEnd::Anything : TokenEnd::WhiteSpace;
+    };
     stream.ReadFloat(response.LeadValue1);
-    if (ReadFailed(stream)) ThrowNotRead(fileName, stream, "поле LeadValue1 (первое число файла)", anyNumber);
+    CheckRead(fileName, stream, "поле LeadValue1 (первое число файла)", anyNumber, endOf(1));
     stream.ReadFloat(response.LeadValue2);
-    if (ReadFailed(stream)) ThrowNotRead(fileName, stream, "поле LeadValue2 (второе число файла)", anyNumber);
+    CheckRead(fileName, stream, "поле LeadValue2 (второе число файла)", anyNumber, endOf(2));
     for (std::int32_t i = 1; i <= responseCount; ++i) {
         stream.ReadFloat(response.Values[i]);
-        if (ReadFailed(stream)) {
-            const std::string index = std::to_string(i);
-            ThrowNotRead(fileName, stream,
-                         "поле Values[" + index + "] (значение " + index + " из " +
-                             std::to_string(responseCount) + " амплитудно-частотной характеристики канала)",
-                         anyNumber);
-        }
+        const std::string index = std::to_string(i);
+        CheckRead(fileName, stream,
+                  "поле Values[" + index + "] (значение " + index + " из " + std::to_string(responseCount) +
+                      " амплитудно-частотной характеристики канала)",
+                  anyNumber, endOf(i + 2));
     }
     stream.CloseStream();
     return response;

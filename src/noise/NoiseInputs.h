@@ -42,9 +42,11 @@ struct ChannelResponse {
 // ever leaves this function:
 //   - the file does not open: throws Exception naming the file;
 //   - the file ends early, or where a field stands is something that is not a
-//     number of its kind (an integer beyond 32 bits included): throws Exception
-//     naming the file, the field, what was found (the end of the file or the
-//     token written there) and what the field accepts;
+//     number of its kind (an integer beyond 32 bits included, or a token only
+//     partly a number, such as "1,5" or "100.5" for an integer, except for the
+//     twelfth, after which nothing is read): throws Exception naming the file, the
+//     field, what was found (the end of the file or the token written there) and
+//     what the field accepts;
 //   - ResponseCount or SweepCount outside 0..NoiseMaxCount, ChartRowStep or
 //     ChartColumnStep below 1: throws Exception naming the file, the field, the
 //     value read and the allowed range.
@@ -56,7 +58,8 @@ NoiseParameters ReadNoiseParameters();
 // Values[1..responseCount]; anything after them is not read. The values are not
 // checked (a 0 or a tiny value faults later, in the computation).
 //   - responseCount outside 0..NoiseMaxCount: throws Exception before opening the file;
-//   - the file does not open, or one of the numbers is missing or malformed:
+//   - the file does not open, or one of the numbers is missing or malformed (for
+//     all but the last number, also when only part of its token is a number):
 //     throws Exception naming the file, which number could not be read and what
 //     was found in its place.
 ChannelResponse ReadChannelResponse(std::int32_t responseCount);

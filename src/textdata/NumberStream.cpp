@@ -108,6 +108,10 @@ std::string_view NumberInputStream::LastToken() const {
     return std::string_view(text_).substr(tokenStart_, end - tokenStart_);
 }
 
+bool NumberInputStream::StoppedInsideToken() const {
+    return state_ != StreamState::Failed && Peek() != -1 && !IsWhiteSpace(Peek());
+}
+
 // Contract: on a good stream, skips white space and takes "[+-]digits". A
 // complete number in range is stored; out of range the nearer 32-bit limit is
 // stored and the stream fails. No number (end of text, a sign alone, any other

@@ -46,6 +46,10 @@ public:
     // text or found the stream no longer good. Reading never depends on it.
     std::string_view LastToken() const;
     static constexpr std::size_t LastTokenLimit = 40;
+    // For the same messages: true when the last read stored its number but stopped
+    // inside a token (the next byte is neither white space nor the end of the text),
+    // so the rest of it, ".5" of "100.5" read as an integer, is left for the next read.
+    bool StoppedInsideToken() const;
 
 private:
     bool SkipWhiteSpace();  // false at the end of the readable text

@@ -254,13 +254,18 @@ TEST_F(NoiseAnalysisTest, BadInputStopsWithAMessageAndEmptyFiles) {
         {"a Cyrillic word, shown as written", [](ParameterText& p, auto&) { p.Temperature = Cp("двести"); },
          nullptr,
          params + "поле Temperature (температура)" + notRead + "записано \"двести\", а ожидалось число"},
-        {"a decimal comma leaves the rest for the next field",
+        {"a decimal comma is blamed on its own field",
          [](ParameterText& p, auto&) { p.InputResistance = "1,5"; }, nullptr,
-         params + "поле Temperature (температура)" + notRead + "записано \",5\", а ожидалось число"},
-        {"a fraction in an integer field runs into the next",
+         params + "поле InputResistance (входное сопротивление)" + notRead +
+             "записано \"1,5\", а ожидалось число"},
+        {"a fraction in an integer field is blamed on that field",
          [](ParameterText& p, auto&) { p.ResponseCount = "100.5"; }, nullptr,
-         params + "поле CanvasScaleX (масштаб графика по оси х)" + notRead +
-             "записано \".5\", а ожидалось целое число от -2147483648 до 2147483647"},
+         params + "поле ResponseCount (размерность массива амплитудно-частотной характеристики)" + notRead +
+             "записано \"100.5\", а ожидалось целое число от 0 до 199"},
+        {"a response value with a decimal comma",
+         [](ParameterText&, auto& values) { values[2] = "0,5"; }, nullptr,
+         response + "поле Values[3] (значение 3 из 100 амплитудно-частотной характеристики канала)" +
+             notRead + "записано \"0,5\", а ожидалось число"},
         {"an integer beyond 32 bits", [](ParameterText& p, auto&) { p.ChartRowStep = "99999999999"; },
          nullptr,
          params + "поле ChartRowStep (масштаб развертки по оси Y)" + notRead +

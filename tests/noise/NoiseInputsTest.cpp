@@ -19,7 +19,8 @@ using NoiseInputsTest = NoiseDirTest;
 TEST_F(NoiseInputsTest, ParametersReadAlikeWhateverTheWhiteSpace) {
     for (const char* text : {"100 12 10 2 3 1.5 1.38e-23 3 75 290 .5 2\n",
                              "100\r\n12\r\n10\r\n2\r\n3\r\n1.5\r\n1.38e-23\r\n3\r\n75\r\n290\r\n.5\r\n2",
-                             "\t100   12\n\n10 2\t3 1.5\n1.38e-23 3 75 290 .5 2 and anything after"}) {
+                             "\t100   12\n\n10 2\t3 1.5\n1.38e-23 3 75 290 .5 2 and anything after",
+                             "100 12 10 2 3 1.5 1.38e-23 3 75 290 .5 2,nothing after the twelfth is read"}) {
         SCOPED_TRACE(text);
         WriteBytes("input_app_2.txt", text);
         const NoiseParameters p = ReadNoiseParameters();
@@ -39,14 +40,17 @@ TEST_F(NoiseInputsTest, ParametersReadAlikeWhateverTheWhiteSpace) {
 }
 
 TEST_F(NoiseInputsTest, ResponseReadsLeadValuesAndExactlyTheCountAsked) {
-    WriteBytes("output_app_11_dachx.txt", "7 8 0.5\n0.25 2 9");
-    const ChannelResponse r = ReadChannelResponse(3);
-    EXPECT_EQ(r.LeadValue1, 7.0f);
-    EXPECT_EQ(r.LeadValue2, 8.0f);
-    EXPECT_EQ(r.Values[1], 0.5f);
-    EXPECT_EQ(r.Values[2], 0.25f);
-    EXPECT_EQ(r.Values[3], 2.0f);
-    EXPECT_EQ(r.Values[4], 0.0f) << "the 9 is never read";
+    for (const char* text : {"7 8 0.5\n0.25 2 9", "7 8 0.5\n0.25 2,9"}) {
+        SCOPED_TRACE(text);
+        WriteBytes("output_app_11_dachx.txt", text);
+        const ChannelResponse r = ReadChannelResponse(3);
+        EXPECT_EQ(r.LeadValue1, 7.0f);
+        EXPECT_EQ(r.LeadValue2, 8.0f);
+        EXPECT_EQ(r.Values[1], 0.5f);
+        EXPECT_EQ(r.Values[2], 0.25f);
+        EXPECT_EQ(r.Values[3], 2.0f);
+        EXPECT_EQ(r.Values[4], 0.0f) << "the 9 is never read";
+    }
 }
 
 TEST_F(NoiseInputsTest, ResponseFillsTheWholeTableAt199) {

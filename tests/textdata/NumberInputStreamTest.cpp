@@ -227,8 +227,10 @@ TEST_F(NumberInputStreamTest, LastTokenShowsWhatTheReadFound) {
 
     NumberInputStream bytes(WriteFile("bytes.txt", "1 2\xE4\xE2 3"));
     bytes.ReadInt(i);
+    EXPECT_FALSE(bytes.StoppedInsideToken());
     bytes.ReadInt(i);
     EXPECT_EQ(bytes.LastToken(), "2\xE4\xE2") << "a good read too; bytes as they stand";
+    EXPECT_TRUE(bytes.StoppedInsideToken()) << "the rest of the token waits for the next read";
     NumberInputStream big(WriteFile("big.txt", "99999999999 1"));
     big.ReadInt(i);
     EXPECT_EQ(big.LastToken(), "99999999999");
@@ -238,7 +240,9 @@ TEST_F(NumberInputStreamTest, LastTokenShowsWhatTheReadFound) {
 
     NumberInputStream ending(WriteFile("ending.txt", "5 \r\n"));
     ending.ReadInt(i);
+    EXPECT_FALSE(ending.StoppedInsideToken());
     ending.ReadInt(i);
+    EXPECT_FALSE(ending.StoppedInsideToken()) << "a failed read stored nothing";
     EXPECT_EQ(ending.State(), Failed);
     EXPECT_EQ(ending.LastToken(), "") << "the end of the text";
     NumberInputStream closed(WriteFile("closed.txt", "5 6"));
