@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -28,6 +29,29 @@ Run RunExport(const QStringList& arguments) {
 }
 
 QRgb Rgb(TColor color) { return qRgb(color.Red, color.Green, color.Blue); }
+
+// Paints the rectangles of an exported SVG, the only shapes it holds, in document
+// order: what any viewer shows of it.
+QImage PaintSvgRectangles(const QByteArray& svg) {
+    const QRegularExpression size(QStringLiteral("<svg [^>]*width=\"(\\d+)\" height=\"(\\d+)\""));
+    const QRegularExpressionMatch sizeMatch = size.match(QString::fromUtf8(svg));
+    if (!sizeMatch.hasMatch()) return {};
+    QImage image(sizeMatch.captured(1).toInt(), sizeMatch.captured(2).toInt(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    const QRegularExpression rect(QStringLiteral(
+        "<rect (?:x=\"(\\d+)\" y=\"(\\d+)\" )?width=\"(\\d+)\" height=\"(\\d+)\" fill=\"#([0-9a-f]{6})\"/>"));
+    auto it = rect.globalMatch(QString::fromUtf8(svg));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const int x = m.captured(1).toInt();
+        const int y = m.captured(2).toInt();
+        const QRgb colour = 0xFF000000u | m.captured(5).toUInt(nullptr, 16);
+        for (int row = y; row < y + m.captured(4).toInt(); ++row) {
+            for (int column = x; column < x + m.captured(3).toInt(); ++column) image.setPixel(column, row, colour);
+        }
+    }
+    return image;
+}
 
 }  // namespace
 
@@ -73,13 +97,35 @@ private slots:
         QCOMPARE(image.pixel(60, 312), Rgb(clRed));  // deepest point of trace 2, drawn by its next segment
 
         Write("curve.txt", "4 10 0.5 -0.2 0.999 -0.003");
-        QCOMPARE(RunExport({"curve.txt", "curve.svg", "--layout", "curve", "--scaling", "direct"}).status, 0);
-        QFile svg("curve.svg");
+        QCOMPARE(RunExport({"curve.txt", "curve.png", "--layout", "curve", "--scaling", "direct"}).status, 0);
+        QImage png("curve.png");
+        QCOMPARE(png.pixel(0, 125), Rgb(clRed));
+        QCOMPARE(png.pixel(20, 2), Rgb(clRed));  // the steep segment up to (20, 1)
+    }
+
+    // The SVG holds the very pixels of the PNG, steep and shallow segments, both
+    // directions and the left-out end pixels included.
+    void svgShowsThePixelsOfThePng_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("direct scaling, steep segments") << "output_app_5_gc.txt"
+                                                        << QByteArray("4 10 0.5 -0.2 0.999 -0.003");
+        QTest::newRow("eye diagram, traces back and forth")
+            << "output_app_4_gddia.txt" << QByteArray("5 2 3 0 0.5 1 0.5 0 0 -0.5 -1 -0.5 0");
+        QTest::newRow("a fault: the axes alone") << "output_app_1_cdp.txt" << QByteArray("3 10 2 2 2");
+    }
+    void svgShowsThePixelsOfThePng() {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        Write(file, content);
+        const int status = RunExport({file, "chart.png"}).status;
+        QCOMPARE(RunExport({file, "chart.svg"}).status, status);
+        QFile svg("chart.svg");
         QVERIFY(svg.open(QIODevice::ReadOnly));
-        const QByteArray text = svg.readAll();
-        QVERIFY(text.contains("width=\"862\" height=\"613\""));
-        QVERIFY(text.contains("<line x1=\"0.5\" y1=\"125.5\" x2=\"10.5\" y2=\"300.5\" stroke=\"#ff0000\"/>"));
-        QVERIFY(text.contains("stroke=\"#0000ff\""));
+        const QImage painted = PaintSvgRectangles(svg.readAll());
+        const QImage png = QImage("chart.png").convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(painted.size(), QSize(ChartClientSize.Width, ChartClientSize.Height));
+        QVERIFY(painted == png);
     }
 
     void faultWritesWhatWasDrawnAndFails() {
@@ -95,15 +141,19 @@ private slots:
         QCOMPARE(image.pixel(0, 250), Rgb(clBtnFace));  // no curve
     }
 
-    // A file that does not open would draw as bare axes; the tool says so and writes nothing.
-    // An image that cannot be written fails too, after the drawing.
+    // A file that does not open draws as the window draws it, bare axes, but the tool
+    // says so and fails. An image that cannot be written fails too, after the drawing.
     void missingInputOrUnwritableImageFails() {
         QFile::remove("output_app_1_cdp.txt");
         const Run missing = RunExport({"output_app_1_cdp.txt", "missing.png"});
         QCOMPARE(missing.status, 1);
         QVERIFY2(missing.standardError.contains("cannot open \"output_app_1_cdp.txt\""),
                  qPrintable(missing.standardError));
-        QVERIFY(!QFile::exists("missing.png"));
+        QImage bare("missing.png");
+        QVERIFY(!bare.isNull());
+        QCOMPARE(bare.pixel(5, 100), Rgb(clBlue));      // the vertical axis
+        QCOMPARE(bare.pixel(0, 250), Rgb(clBtnFace));   // the baseline runs from 5 to 0: its end is left out
+        QCOMPARE(bare.pixel(4, 250), Rgb(clBlue));
 
         Write("output_app_1_cdp.txt", "4 10 1 3 2 5");
         const Run unwritable = RunExport({"output_app_1_cdp.txt", "no-such-dir/chart.svg"});

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "SvgCanvas.h"
+#include "SvgImage.h"
 #include "charts/ChartDrawing.h"
 #include "platform/RasterCanvas.h"
 #include "platform/Reporter.h"
@@ -39,9 +39,10 @@ const char* const usageText =
     "  output_app_6_gcpw.txt  curve, shifted range scaling (Form11)\n"
     "Any other file needs --layout, and --scaling for a curve.\n"
     "\n"
-    "Exit status: 0 drawn; 1 FILE cannot be opened (no image is written), the\n"
-    "drawing faulted (the image holds what was drawn, the message goes to standard\n"
-    "error) or the image could not be written; 2 bad usage.\n";
+    "Exit status: 0 drawn; 1 FILE cannot be opened (the image shows the bare axes\n"
+    "the window shows then), the drawing faulted (the image holds what was drawn,\n"
+    "the message goes to standard error) or the image could not be written;\n"
+    "2 bad usage.\n";
 
 int Usage(const std::string& problem) {
     std::fprintf(stderr, "quellin-chart: %s\n\n%s", problem.c_str(), usageText);
@@ -151,29 +152,23 @@ int main(int argc, char** argv) {
         if (!scaling) scaling = ChartScaling::Range;  // the eye diagram has its own
     }
 
-    // A window shows a missing file as bare axes without a word; here a name that does not
-    // open is a mistake on the command line, and an image of bare axes would hide it.
-    if (NumberInputStream(*input).State() == StreamState::Failed) {
-        std::fprintf(stderr, "quellin-chart: cannot open \"%s\"\n", input->c_str());
-        return ExitFault;
-    }
-
     // The window after a resize: the client area filled with the background, then the chart.
     const ClientSize size = ChartClientSize;
-    std::optional<std::string> fault;
-    bool written = false;
-    if (*kind == ImageKind::Png) {
-        RasterCanvas canvas(size.Width, size.Height, clBtnFace);
-        canvas.FillRect(Rect(0, 0, size.Width, size.Height));
-        fault = DrawCatching([&] { DrawChartFile(*input, *layout, *scaling, canvas); });
-        written = WritePng(canvas, *output);
-    } else {
-        SvgCanvas canvas(size.Width, size.Height, clBtnFace);
-        fault = DrawCatching([&] { DrawChartFile(*input, *layout, *scaling, canvas); });
-        written = WriteText(canvas.Document(), *output);
-    }
+    RasterCanvas canvas(size.Width, size.Height, clBtnFace);
+    canvas.FillRect(Rect(0, 0, size.Width, size.Height));
+    const std::optional<std::string> fault =
+        DrawCatching([&] { DrawChartFile(*input, *layout, *scaling, canvas); });
+    const bool written =
+        *kind == ImageKind::Png ? WritePng(canvas, *output) : WriteText(SvgOfImage(canvas, clBtnFace), *output);
 
     int status = 0;
+    // The window shows a file that does not open as bare axes without a word, and so
+    // does the image; on a command line, though, that is most likely a wrong name.
+    if (NumberInputStream(*input).State() == StreamState::Failed) {
+        std::fprintf(stderr, "quellin-chart: cannot open \"%s\"; the image shows the bare axes\n",
+                     input->c_str());
+        status = ExitFault;
+    }
     if (fault) {
         Reporter().ShowError(*fault);
         status = ExitFault;
