@@ -101,14 +101,14 @@ void TForm::SetOuterGeometry(int left, int top, int width, int height) {
     outerLeft_ = left;
     outerTop_ = top;
     move(left, top);
-    resize(std::max(0, width - 2 * frame::FrameBorder),
-           std::max(0, height - 2 * frame::FrameBorder - frame::CaptionHeight));
+    resize(std::max(0, width - 2 * SizeableFrameWidth),
+           std::max(0, height - 2 * SizeableFrameWidth - CaptionHeight));
     canvas_.Reset(ClientWidth(), ClientHeight(), clBtnFace);
 }
 
-int TForm::OuterWidth() const { return width() + 2 * frame::FrameBorder; }
+int TForm::OuterWidth() const { return width() + 2 * SizeableFrameWidth; }
 
-int TForm::OuterHeight() const { return height() + 2 * frame::FrameBorder + frame::CaptionHeight; }
+int TForm::OuterHeight() const { return height() + 2 * SizeableFrameWidth + CaptionHeight; }
 
 void TForm::SetFrameButtons(bool maximize) {
     maximize_ = maximize;
@@ -127,7 +127,7 @@ QWidget* TForm::Client() { return client_; }
 
 int TForm::MenuHeight() const {
     const QMenuBar* bar = qobject_cast<const QMenuBar*>(menuWidget());
-    return bar ? frame::MenuBarHeight : 0;
+    return bar ? MenuBarHeight : 0;
 }
 
 int TForm::ClientWidth() const { return width(); }
@@ -184,28 +184,29 @@ void TForm::PaintClient() {
 void TForm::ClientPainted() {
     canvas_.SetBrushColor(clBtnFace);
     canvas_.FillRect(Rect(0, 0, canvas_.Width(), canvas_.Height()));
-    if (!OnPaint) return;
-    // A modal box opened inside a paint event would paint this window again while
-    // it is still being painted, so the report waits until the paint is done.
-    std::string message;
-    bool failed = false;
-    try {
-        OnPaint(this);
-    } catch (const std::exception& error) {
-        failed = true;
-        message = error.what();
-    } catch (...) {
-        failed = true;
-    }
-    if (failed) {
-        QMetaObject::invokeMethod(
-            qApp, [message] { TApplication::ShowException(Exception(message)); }, Qt::QueuedConnection);
-    }
+    if (OnPaint) RunReportingLater([this] { OnPaint(this); });
 }
 
 void TForm::ClientResized(int width, int height) {
     canvas_.Reset(width, height, clBtnFace);
-    if (OnResize) TApplication::HandleEvent([this] { OnResize(this); });
+    if (OnResize) RunReportingLater([this] { OnResize(this); });
+}
+
+// A modal box opened inside a paint would paint this window again while it is still
+// being painted, and one opened inside the resize that comes with the first show
+// would stand on the screen before the window it speaks of. So an error escaping
+// the handler is reported once the event is done, by the same default handling.
+void TForm::RunReportingLater(const std::function<void()>& handler) {
+    std::string message;
+    try {
+        handler();
+        return;
+    } catch (const std::exception& error) {
+        message = error.what();
+    } catch (...) {
+    }
+    QMetaObject::invokeMethod(
+        qApp, [message] { TApplication::ShowException(Exception(message)); }, Qt::QueuedConnection);
 }
 
 TApplication::TApplication() { Application = this; }

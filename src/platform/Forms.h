@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Canvas.h"
+#include "platform/FrameMetrics.h"
 #include "platform/RasterCanvas.h"
 
 class QFont;
@@ -21,20 +22,12 @@ class QTranslator;
 
 using TObject = QObject;
 
-// Frame metrics of the classic Windows look at 96 pixels per inch. A window's
-// stored size is its outer frame; what the program draws on and places controls
-// in is the client area inside it:
-//   client width  = outer width  - 2 * FrameBorder
-//   client height = outer height - 2 * FrameBorder - CaptionHeight - (menu bar ? MenuBarHeight : 0)
-// Qt draws the frame and the caption itself (or, under the offscreen platform,
-// not at all), so the Qt window is sized to outer size minus border and caption:
-// its own size is the client size plus the menu bar, which Qt places inside the
-// window just as the original places it inside the frame.
-namespace frame {
-inline constexpr int FrameBorder = 4;     // sizeable frame, each side
-inline constexpr int CaptionHeight = 19;  // title bar with its bottom edge line
-inline constexpr int MenuBarHeight = 20;  // one-line menu bar with its bottom edge line
-}  // namespace frame
+// A window's stored size is its outer frame (FrameMetrics.h); what the program
+// draws on and places controls in is the client area inside it. Qt draws the frame
+// and the caption itself (or, under the offscreen platform, not at all), so the Qt
+// window is sized to the outer size minus border and caption: its own size is the
+// client size plus the menu bar, which Qt places inside the window just as the
+// original places it inside the frame.
 
 class TClientArea;
 class QtReporter;
@@ -86,10 +79,10 @@ public:
     void PaintClient();
 
     // Paint: the platform erases the client image to clBtnFace, runs OnPaint and
-    // copies the image to the screen. An error escaping OnPaint during a real paint
-    // is reported just after the paint completes, so no modal box ever opens inside
-    // a paint event. Resize: the image takes the new size, cleared to clBtnFace,
-    // then OnResize runs under the error guard; a paint follows as Qt sends it.
+    // copies the image to the screen. Resize: the image takes the new size, cleared
+    // to clBtnFace, then OnResize runs; a paint follows as Qt sends it. An error
+    // escaping either handler during a real event is reported just after the event
+    // completes, so no modal box ever opens inside a paint or resize event.
     std::function<void(TObject*)> OnPaint;
     std::function<void(TObject*)> OnResize;
     // Asked before the window closes (by Close or the frame's close button); false
@@ -104,6 +97,7 @@ private:
     friend class TClientArea;
     void ClientResized(int width, int height);
     void ClientPainted();
+    static void RunReportingLater(const std::function<void()>& handler);
     int MenuHeight() const;
 
     TClientArea* client_ = nullptr;

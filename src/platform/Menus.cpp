@@ -76,7 +76,7 @@ TMainMenu::TMainMenu(TForm* owner) : QObject(owner), menuBar_(owner->menuBar()) 
     // The menu bar belongs to the window, never to a desktop-wide global menu.
     menuBar_->setNativeMenuBar(false);
     menuBar_->setFont(MenuFont());
-    menuBar_->setFixedHeight(frame::MenuBarHeight);
+    menuBar_->setFixedHeight(MenuBarHeight);
 }
 
 TMenuItem* TMainMenu::AddItem(const QString& name, const QString& caption) {

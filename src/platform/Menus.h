@@ -52,7 +52,7 @@ private:
 };
 
 // The menu bar of a window. It takes client height: the window's client area
-// shrinks by frame::MenuBarHeight once a window has one.
+// shrinks by MenuBarHeight once a window has one.
 class TMainMenu : public QObject {
     Q_OBJECT
 

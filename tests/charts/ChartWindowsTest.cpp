@@ -187,8 +187,8 @@ private slots:
         QVERIFY(CountPixels(form.CanvasImage(), clRed) > 0);
     }
 
-    // The real paint events of a visible window: the box the first one queues makes the
-    // window repaint, and those repaints stay silent.
+    // The real paint and resize events of a visible window: the box the first one queues
+    // makes the window repaint, and those repaints and later resizes stay silent.
     void realRepaintsShowOneBox() {
         WriteFile("output_app_4_gddia.txt", "0 3 1 1 2 3");  // p = 0: integer division by zero
         TForm10 form;
@@ -196,6 +196,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         for (int i = 0; i < 3; ++i) {
             form.Client()->repaint();
+            form.SetClientSize(700 + i, 600);
             QCoreApplication::processEvents();
         }
         QTRY_COMPARE(session_->Errors().size(), std::size_t{1});

@@ -357,7 +357,9 @@ private slots:
         QCOMPARE(*seen, QSize(300, 100));
         QCOMPARE(form.ClientWidth(), 300);
         QCOMPARE(form.ClientHeight(), 100);
-        QCOMPARE(Errors().size(), std::size_t{1});
+        QVERIFY(Errors().empty());  // not inside the resize event
+        QTRY_COMPARE(Errors().size(), std::size_t{1});
+        QCOMPARE(Errors().front(), EOverflow().Message());
     }
 
     // --- menus and buttons ---
