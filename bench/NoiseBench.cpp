@@ -32,7 +32,7 @@ NoiseParameters LargestParameters() {
     return p;
 }
 
-// A response falling from 1 to 0.5 across the band, so every sample counts.
+// A response falling from 1 to 0.5 across the band; no two samples weigh alike.
 ChannelResponse FallingResponse() {
     ChannelResponse r;
     for (int i = 1; i <= largest; ++i) r.Values[i] = 1.0f - 0.5f * static_cast<float>(i - 1) / largest;

@@ -15,6 +15,7 @@
 #include "charts/Grafik_app_6.h"
 #include "charts/Grafik_app_7.h"
 #include "noise/NoiseAnalysis.h"
+#include "platform/Errors.h"
 #include "textdata/SiblingFiles.h"
 
 TForm1* Form1 = nullptr;
@@ -214,4 +215,17 @@ void CreateWindowSet() {
     Application->CreateForm(Form5);
     Application->CreateForm(Form12);
     Application->CreateForm(Form6);
+}
+
+int RunQuellin() {
+    try {
+        Application->Initialize();
+        CreateWindowSet();
+        Application->Run();
+    } catch (const Exception& error) {
+        Application->ShowException(error);
+    } catch (...) {
+        Application->ShowException(Exception(""));
+    }
+    return 0;
 }

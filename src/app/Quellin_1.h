@@ -113,3 +113,8 @@ private:
 // Start-up step 2: the twelve windows, each owned by the application object, in
 // their fixed order; the first becomes the main window.
 void CreateWindowSet();
+
+// The program after its application objects exist: initialise, create the window
+// set, run the loop. An error escaping any of it is shown once (an Exception with
+// its message, anything else with an empty one) and ends the program. Returns 0.
+int RunQuellin();

@@ -54,14 +54,7 @@ private slots:
     // The top-level handler of the entry point reports the error once and the
     // program returns 0; the main window is never shown.
     void WithoutTheAboutTextStartUpStopsAtTheAboutWindow() {
-        bool reachedTheLoop = false;
-        try {
-            CreateWindowSet();
-            reachedTheLoop = true;
-        } catch (const Exception& error) {
-            TApplication::ShowException(error);
-        }
-        QVERIFY(!reachedTheLoop);
+        QCOMPARE(RunQuellin(), 0);
         QCOMPARE(Errors().size(), std::size_t{1});
         const QString message = QString::fromStdString(Errors().front());
         QVERIFY2(message.contains(QStringLiteral("\"Text_ins.txt\"")), qPrintable(message));
