@@ -142,6 +142,8 @@ TEST_F(NoiseAnalysisTest, FaultInTheComputationLeavesOnlyTheParameterBlock) {
          "Число циклов для характеристики канала Найквиста=0", "EZeroDivide", 0},
         {"a used response value 0", [](ParameterText&, auto& values) { values[50] = "0"; }, 0, "",
          "EZeroDivide", 0},
+        {"a response value so small that its term overflows",
+         [](ParameterText&, auto& values) { values[10] = "1e-20"; }, 0, "", "EOverflow", 0},
         {"negative Boltzmann constant with ten steps",
          [](ParameterText& p, auto&) { p.BoltzmannConstant = "-1"; }, 9, "Постоянная Больцмана=-1",
          "EInvalidOp", 10},
@@ -277,6 +279,8 @@ TEST_F(NoiseAnalysisTest, BadInputStopsWithAMessageAndEmptyFiles) {
          nullptr,
          params + "поле ResultScale (масштабный коэффициент)" + notRead + "записано \"x" +
              std::string(39, '9') + "...\", а ожидалось число"},
+        {"a float beyond the single range is the overflow fault",
+         [](ParameterText& p, auto&) { p.ResultScale = "1e39"; }, nullptr, EOverflow().Message()},
         {"ResponseCount beyond the table", [](ParameterText& p, auto&) { p.ResponseCount = "200"; }, nullptr,
          params + "поле ResponseCount (размерность массива амплитудно-частотной характеристики) = 200, "
                   "допустимо от 0 до 199"},
