@@ -9,11 +9,6 @@ namespace {
 // Products of two 33-bit distances need more than 64 bits.
 __extension__ using Wide = __int128;
 
-std::uint32_t Pack(TColor color) {
-    return 0xFF000000u | (std::uint32_t{color.Red} << 16) | (std::uint32_t{color.Green} << 8) |
-           std::uint32_t{color.Blue};
-}
-
 // Offset along the minor axis after i steps along the major one: the nearest pixel, a tie
 // going back towards the start point (the classic Bresenham error rule).
 std::int64_t MinorOffset(std::int64_t i, std::int64_t major, std::int64_t minor) {
@@ -40,6 +35,11 @@ bool StepsInside(std::int64_t start, std::int64_t dir, std::int64_t limit, std::
 
 }  // namespace
 
+std::uint32_t RasterCanvas::PixelValue(TColor color) {
+    return 0xFF000000u | (std::uint32_t{color.Red} << 16) | (std::uint32_t{color.Green} << 8) |
+           std::uint32_t{color.Blue};
+}
+
 RasterCanvas::RasterCanvas(std::int32_t width, std::int32_t height, TColor background) {
     Reset(width, height, background);
 }
@@ -47,7 +47,7 @@ RasterCanvas::RasterCanvas(std::int32_t width, std::int32_t height, TColor backg
 void RasterCanvas::Reset(std::int32_t width, std::int32_t height, TColor fill) {
     width_ = std::max<std::int32_t>(width, 0);
     height_ = std::max<std::int32_t>(height, 0);
-    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Pack(fill));
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), PixelValue(fill));
 }
 
 TColor RasterCanvas::PixelAt(std::int32_t x, std::int32_t y) const {
@@ -145,7 +145,7 @@ void RasterCanvas::LineTo(std::int32_t x, std::int32_t y) {
     const Wide startNumerator = Wide{2} * first * minor + major - 1;
     std::int64_t offset = static_cast<std::int64_t>(startNumerator / twoMajor);
     std::int64_t remainder = static_cast<std::int64_t>(startNumerator % twoMajor);
-    const std::uint32_t color = Pack(pen_);
+    const std::uint32_t color = PixelValue(pen_);
     for (std::int64_t i = first; i <= last; ++i) {
         const std::int64_t a = majorStart + majorDir * i;
         const std::int64_t b = minorStart + minorDir * offset;
@@ -169,7 +169,7 @@ void RasterCanvas::FillRect(const TRect& rect) {
     if (left >= right || top >= bottom) {
         return;
     }
-    const std::uint32_t color = Pack(brush_);
+    const std::uint32_t color = PixelValue(brush_);
     for (std::int32_t y = top; y < bottom; ++y) {
         auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_;
         std::fill(row + left, row + right, color);

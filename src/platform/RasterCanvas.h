@@ -20,6 +20,8 @@ public:
     std::int32_t Height() const { return height_; }
     // Rows of 0xFFRRGGBB values, top row first (the layout of QImage::Format_RGB32).
     const std::uint32_t* Pixels() const { return pixels_.data(); }
+    // The value a pixel of this colour holds in Pixels().
+    static std::uint32_t PixelValue(TColor color);
     TColor PixelAt(std::int32_t x, std::int32_t y) const;
     void SetBrushColor(TColor color) { brush_ = color; }
 

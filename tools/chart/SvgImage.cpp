@@ -14,11 +14,6 @@ std::string Hex(std::uint32_t pixel) {
     return text;
 }
 
-std::uint32_t Pack(TColor color) {
-    return 0xFF000000u | (std::uint32_t{color.Red} << 16) | (std::uint32_t{color.Green} << 8) |
-           std::uint32_t{color.Blue};
-}
-
 struct Block {
     std::int32_t X = 0;
     std::int32_t Y = 0;
@@ -32,7 +27,7 @@ struct Block {
 std::string SvgOfImage(const RasterCanvas& canvas, TColor background) {
     const std::int32_t width = canvas.Width();
     const std::int32_t height = canvas.Height();
-    const std::uint32_t ground = Pack(background);
+    const std::uint32_t ground = RasterCanvas::PixelValue(background);
     const std::uint32_t* pixels = canvas.Pixels();
 
     // Blocks still open at the previous row, by where their run lies and its colour.
@@ -64,12 +59,13 @@ std::string SvgOfImage(const RasterCanvas& canvas, TColor background) {
 
     const std::string w = std::to_string(width);
     const std::string h = std::to_string(height);
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-                      w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
-                      "\" shape-rendering=\"crispEdges\">\n"
-                      "<rect width=\"" +
-                      w + "\" height=\"" + h + "\" fill=\"" + Hex(ground) + "\"/>\n";
+    std::string svg =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+        w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
+        "\" shape-rendering=\"crispEdges\">\n"
+        "<rect width=\"" +
+        w + "\" height=\"" + h + "\" fill=\"" + Hex(ground) + "\"/>\n";
     for (const Block& b : blocks) {
         svg += "<rect x=\"" + std::to_string(b.X) + "\" y=\"" + std::to_string(b.Y) + "\" width=\"" +
                std::to_string(b.Width) + "\" height=\"" + std::to_string(b.Height) + "\" fill=\"" +

@@ -158,8 +158,8 @@ int main(int argc, char** argv) {
     canvas.FillRect(Rect(0, 0, size.Width, size.Height));
     const std::optional<std::string> fault =
         DrawCatching([&] { DrawChartFile(*input, *layout, *scaling, canvas); });
-    const bool written =
-        *kind == ImageKind::Png ? WritePng(canvas, *output) : WriteText(SvgOfImage(canvas, clBtnFace), *output);
+    const bool written = *kind == ImageKind::Png ? WritePng(canvas, *output)
+                                                 : WriteText(SvgOfImage(canvas, clBtnFace), *output);
 
     int status = 0;
     // The window shows a file that does not open as bare axes without a word, and so
