@@ -47,7 +47,8 @@ QImage PaintSvgRectangles(const QByteArray& svg) {
         const int y = m.captured(2).toInt();
         const QRgb colour = 0xFF000000u | m.captured(5).toUInt(nullptr, 16);
         for (int row = y; row < y + m.captured(4).toInt(); ++row) {
-            for (int column = x; column < x + m.captured(3).toInt(); ++column) image.setPixel(column, row, colour);
+            for (int column = x; column < x + m.captured(3).toInt(); ++column)
+                image.setPixel(column, row, colour);
         }
     }
     return image;
@@ -108,8 +109,8 @@ private slots:
     void svgShowsThePixelsOfThePng_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("direct scaling, steep segments") << "output_app_5_gc.txt"
-                                                        << QByteArray("4 10 0.5 -0.2 0.999 -0.003");
+        QTest::newRow("direct scaling, steep segments")
+            << "output_app_5_gc.txt" << QByteArray("4 10 0.5 -0.2 0.999 -0.003");
         QTest::newRow("eye diagram, traces back and forth")
             << "output_app_4_gddia.txt" << QByteArray("5 2 3 0 0.5 1 0.5 0 0 -0.5 -1 -0.5 0");
         QTest::newRow("a fault: the axes alone") << "output_app_1_cdp.txt" << QByteArray("3 10 2 2 2");
@@ -151,8 +152,8 @@ private slots:
                  qPrintable(missing.standardError));
         QImage bare("missing.png");
         QVERIFY(!bare.isNull());
-        QCOMPARE(bare.pixel(5, 100), Rgb(clBlue));      // the vertical axis
-        QCOMPARE(bare.pixel(0, 250), Rgb(clBtnFace));   // the baseline runs from 5 to 0: its end is left out
+        QCOMPARE(bare.pixel(5, 100), Rgb(clBlue));     // the vertical axis
+        QCOMPARE(bare.pixel(0, 250), Rgb(clBtnFace));  // the baseline runs from 5 to 0: its end is left out
         QCOMPARE(bare.pixel(4, 250), Rgb(clBlue));
 
         Write("output_app_1_cdp.txt", "4 10 1 3 2 5");

@@ -264,8 +264,8 @@ TEST_F(NoiseAnalysisTest, BadInputStopsWithAMessageAndEmptyFiles) {
          [](ParameterText& p, auto&) { p.ResponseCount = "100.5"; }, nullptr,
          params + "поле ResponseCount (размерность массива амплитудно-частотной характеристики)" + notRead +
              "записано \"100.5\", а ожидалось целое число от 0 до 199"},
-        {"a response value with a decimal comma",
-         [](ParameterText&, auto& values) { values[2] = "0,5"; }, nullptr,
+        {"a response value with a decimal comma", [](ParameterText&, auto& values) { values[2] = "0,5"; },
+         nullptr,
          response + "поле Values[3] (значение 3 из 100 амплитудно-частотной характеристики канала)" +
              notRead + "записано \"0,5\", а ожидалось число"},
         {"an integer beyond 32 bits", [](ParameterText& p, auto&) { p.ChartRowStep = "99999999999"; },

@@ -125,8 +125,11 @@ const ReadCase readCases[] = {
     {"MillionZerosAfterThePointOffsetByTheExponent",
      "0." + std::string(1'000'001, '0') + "1e1000001",
      {{'f', 0.1, AtEnd}}},
-    {"MillionDigitsOffsetByTheExponent", "1" + std::string(1'000'001, '0') + "e-1000001", {{'f', 1.0, AtEnd}}},
-    {"ExponentBeyondEveryLimit", "1e99999999999999999999999 1e-99999999999999999999999",
+    {"MillionDigitsOffsetByTheExponent",
+     "1" + std::string(1'000'001, '0') + "e-1000001",
+     {{'f', 1.0, AtEnd}}},
+    {"ExponentBeyondEveryLimit",
+     "1e99999999999999999999999 1e-99999999999999999999999",
      {{'f', Inf, Good}, {'f', 0, AtEnd}}},
 };
 
