@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "QuellinVersion.h"
 #include "SvgImage.h"
 #include "charts/ChartDrawing.h"
 #include "platform/RasterCanvas.h"
@@ -107,6 +108,11 @@ int main(int argc, char** argv) {
     std::optional<ChartScaling> scaling;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg == "--version") {
+            std::printf("quellin-chart %.*s\n", static_cast<int>(QuellinVersion.size()),
+                        QuellinVersion.data());
+            return 0;
+        }
         if (arg == "--help" || arg == "-h") {
             std::fputs(usageText, stdout);
             return 0;

@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 
+#include "QuellinVersion.h"
 #include "noise/NoiseAnalysis.h"
 #include "platform/Errors.h"
 #include "platform/Reporter.h"
@@ -56,6 +57,10 @@ std::string DirectoryErrorText(const std::error_code& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::printf("quellin-noise %.*s\n", static_cast<int>(QuellinVersion.size()), QuellinVersion.data());
+        return 0;
+    }
     if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))) {
         std::fprintf(stderr, "Использование: quellin-noise [КАТАЛОГ]\n");
         return 2;
