@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextDocument>
@@ -86,8 +87,14 @@ void TForm4::CreateDialogs() {
     SaveDialog1->SetFilter(QStringLiteral("Текстовые файлы|*.txt|Системные файлы|*.bat;*.sys"));
     SaveDialog1->SetFilterIndex(1);
     FontDialog1 = std::make_unique<TFontDialog>();
-    // The pane's initial font, which is the window's.
-    FontDialog1->SetFont(font());
+    // The pane's initial font, which is the window's, under the name and style of
+    // the face that stands in for it here: the dialog lists no "MS Sans Serif",
+    // and a style it cannot match would open it on the face's first style.
+    QFont initial = font();
+    const QFontInfo face(initial);
+    initial.setFamily(face.family());
+    initial.setStyleName(face.styleName());
+    FontDialog1->SetFont(initial);
     FontDialog1->SetColor(clBlack);
 }
 

@@ -6,12 +6,19 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTreeView>
+#include <algorithm>
 
 std::function<bool(TOpenDialog&)> TOpenDialog::ExecuteHook;
 std::function<bool(TSaveDialog&)> TSaveDialog::ExecuteHook;
@@ -29,6 +36,48 @@ QStringList ParseDialogFilter(const QString& filter) {
     }
     return result;
 }
+
+namespace {
+// Qt's file list writes sizes and dates in the desktop's language whatever the
+// application speaks (the file types follow the application's locale already):
+// this proxy writes dates in the application's locale and sizes in whole
+// kilobytes, rounded up, as the file dialogs of the original's system did
+// ("1 КБ" for a file of a few bytes).
+QString KilobytesText(qint64 bytes) {
+    return QLocale().toString((bytes + 1023) / 1024) + QStringLiteral(" КБ");
+}
+
+class LocalizedFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        constexpr int sizeColumn = 1;
+        constexpr int dateColumn = 3;
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files ||
+            (index.column() != sizeColumn && index.column() != dateColumn))
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == sizeColumn)
+            return files->isDir(source) ? QString() : KilobytesText(files->size(source));
+        return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+    }
+};
+
+// Columns wide enough for a Russian type name and a date with its time.
+void WidenColumns(QFileDialog& dialog) {
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view) return;
+    QHeaderView* header = view->header();
+    const QFontMetrics metrics(view->font());
+    header->resizeSection(0, metrics.horizontalAdvance(QStringLiteral("output_app_11_gachx.txt")) + 48);
+    header->resizeSection(1, metrics.horizontalAdvance(QStringLiteral("999 999 КБ")) + 16);
+    header->resizeSection(2, metrics.horizontalAdvance(QStringLiteral("простой текстовый документ")) + 16);
+    header->resizeSection(3, metrics.horizontalAdvance(QStringLiteral("31.12.2026 23:59")) + 16);
+    dialog.resize(std::max(dialog.width(), header->length() + 220), dialog.height());
+}
+}  // namespace
 
 bool TFileDialog::Execute() {
     bool result = false;
@@ -48,6 +97,8 @@ bool TFileDialog::Execute() {
             dialog.selectNameFilter(filters[filterIndex_ - 1]);
     }
     if (!fileName_.empty()) dialog.selectFile(QString::fromStdString(fileName_));
+    dialog.setProxyModel(new LocalizedFileColumns(&dialog));
+    WidenColumns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     fileName_ = dialog.selectedFiles().front().toStdString();
     const qsizetype selected = filters.indexOf(dialog.selectedNameFilter());
@@ -109,6 +160,23 @@ QComboBox* MakeColorList(QWidget* parent, TColor current) {
     return list;
 }
 
+// The texts are Russian: the dialog lists the fonts that have Cyrillic letters and
+// shows a Cyrillic sample, as choosing that writing system by hand does. The
+// dialog's only combo box is its writing system list, indexed by the enum.
+void ShowCyrillicFonts(QFontDialog& dialog) {
+    for (QComboBox* list : dialog.findChildren<QComboBox*>()) {
+        if (list->count() <= QFontDatabase::Cyrillic ||
+            list->itemText(QFontDatabase::Cyrillic) !=
+                QFontDatabase::writingSystemName(QFontDatabase::Cyrillic))
+            continue;
+        const QFont font = dialog.currentFont();
+        list->setCurrentIndex(QFontDatabase::Cyrillic);
+        emit list->activated(QFontDatabase::Cyrillic);
+        // Filling the lists anew selects the first style; the font stays as it was.
+        dialog.setCurrentFont(font);
+    }
+}
+
 TColor ColorOf(const QComboBox& list) {
     const QColor color = QColor::fromRgb(list.currentData().value<QRgb>());
     return TColor{static_cast<std::uint8_t>(color.red()), static_cast<std::uint8_t>(color.green()),
@@ -122,6 +190,7 @@ bool TFontDialog::Execute() {
     QFontDialog dialog(font_, QApplication::activeWindow());
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     dialog.setWindowTitle(QStringLiteral("Шрифт"));
+    ShowCyrillicFonts(dialog);
     // Qt's dialog has no colour: the list joins strike-out and underline in the
     // effects group, and the sample shows the colour chosen.
     QGroupBox* effects = nullptr;

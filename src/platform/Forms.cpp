@@ -5,14 +5,18 @@
 #include <QFont>
 #include <QImage>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QTranslator>
+#include <QWindow>
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/Errors.h"
 #include "platform/QtReporter.h"
@@ -50,6 +54,22 @@ QFont DefaultWindowFont() {
     return font;
 }
 
+// The exposed part of a window. Qt 6 deprecates this accessor in favour of paint
+// events, but a paint event is exactly what Qt does not send for an expose it can
+// serve from its retained image, and the region is what the expose is about.
+QRegion ExposedRegion(const QExposeEvent& event) {
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    return event.region();
+    QT_WARNING_POP
+}
+
+std::vector<TRect> RectsOf(const QRegion& region) {
+    std::vector<TRect> rects;
+    for (const QRect& r : region) rects.push_back(Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1));
+    return rects;
+}
+
 QImage ImageOf(const RasterCanvas& canvas) {
     return QImage(reinterpret_cast<const uchar*>(canvas.Pixels()), canvas.Width(), canvas.Height(),
                   static_cast<qsizetype>(canvas.Width()) * 4, QImage::Format_RGB32);
@@ -66,8 +86,8 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        form_->ClientPainted();
+    void paintEvent(QPaintEvent* event) override {
+        form_->ClientPainted(event->region());
         QPainter painter(this);
         painter.drawImage(0, 0, ImageOf(form_->canvas_));
     }
@@ -147,6 +167,7 @@ void TForm::Show() {
             }
         }
     }
+    const bool wasVisible = isVisible();
     if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     // The offscreen platform has no stacking order and says so on every call.
@@ -154,6 +175,36 @@ void TForm::Show() {
         raise();
         activateWindow();
     }
+    if (wasVisible) client_->update();
+}
+
+void TForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The native window exists from the first show on; installing twice is harmless.
+    if (QWindow* window = windowHandle()) window->installEventFilter(this);
+}
+
+void TForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Not every platform sends an expose when a window comes back from the task bar.
+    if (event->type() == QEvent::WindowStateChange &&
+        (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) && !isMinimized()) {
+        client_->update();
+    }
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        RepaintExposed(ExposedRegion(*static_cast<QExposeEvent*>(event)));
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Marked before Qt handles the expose itself, which then paints the marked part
+// before it puts the window on the screen.
+void TForm::RepaintExposed(const QRegion& windowRegion) {
+    const QRegion clientPart = windowRegion.translated(-client_->pos()) & client_->rect();
+    if (!clientPart.isEmpty()) client_->update(clientPart);
 }
 
 void TForm::Close() { close(); }
@@ -181,10 +232,13 @@ void TForm::PaintClient() {
     if (OnPaint) TApplication::HandleEvent([this] { OnPaint(this); });
 }
 
-void TForm::ClientPainted() {
+void TForm::ClientPainted(const QRegion& region) {
+    const std::vector<TRect> rects = RectsOf(region);
+    canvas_.SetClip(rects);
     canvas_.SetBrushColor(clBtnFace);
     canvas_.FillRect(Rect(0, 0, canvas_.Width(), canvas_.Height()));
     if (OnPaint) RunReportingLater([this] { OnPaint(this); });
+    canvas_.ClearClip();
 }
 
 void TForm::ClientResized(int width, int height) {
@@ -229,7 +283,9 @@ void TApplication::Initialize() {
     QApplication::setPalette(ClassicPalette());
     QApplication::setQuitOnLastWindowClosed(false);
     // The program speaks Russian whatever the desktop's language, and so did the
-    // standard dialogs of the system it was written for.
+    // standard dialogs of the system it was written for: their texts, and the sizes,
+    // dates and file types they show. (The number streams never consult a locale.)
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     if (!translator_) {
         auto translator = std::make_unique<QTranslator>();
         if (translator->load(QStringLiteral("qtbase_ru"),

@@ -17,6 +17,7 @@
 #include "platform/RasterCanvas.h"
 
 class QFont;
+class QRegion;
 class QString;
 class QTranslator;
 
@@ -64,7 +65,8 @@ public:
     void SetClientSize(int width, int height);
 
     // Visible and brought to the front. The first show places the window at its
-    // stored position, or centres it.
+    // stored position, or centres it. A window that is visible already is painted
+    // anew, as a window that comes to the front is.
     void Show();
     // The main window's close ends the application; any other window only hides.
     void Close();
@@ -78,11 +80,15 @@ public:
     // OnPaint under the error guard (an error is reported before this returns).
     void PaintClient();
 
-    // Paint: the platform erases the client image to clBtnFace, runs OnPaint and
-    // copies the image to the screen. Resize: the image takes the new size, cleared
-    // to clBtnFace, then OnResize runs; a paint follows as Qt sends it. An error
-    // escaping either handler during a real event is reported just after the event
-    // completes, so no modal box ever opens inside a paint or resize event.
+    // Paint: whenever the window or a part of it is exposed (shown, restored,
+    // uncovered, brought to the front), the platform erases that part of the client
+    // image to clBtnFace, runs OnPaint with the canvas clipped to it and copies the
+    // image to the screen. Qt by itself would show its retained image instead, so an
+    // expose is turned into a paint of the exposed region. Resize: the image takes
+    // the new size, cleared to clBtnFace, then OnResize runs unclipped; a paint
+    // follows as Qt sends it. An error escaping either handler during a real event
+    // is reported just after the event completes, so no modal box ever opens inside
+    // a paint or resize event.
     std::function<void(TObject*)> OnPaint;
     std::function<void(TObject*)> OnResize;
     // Asked before the window closes (by Close or the frame's close button); false
@@ -92,11 +98,17 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class TClientArea;
     void ClientResized(int width, int height);
-    void ClientPainted();
+    void ClientPainted(const QRegion& region);
+    // Marks the part of the client area inside `windowRegion` (window coordinates)
+    // for a paint.
+    void RepaintExposed(const QRegion& windowRegion);
     static void RunReportingLater(const std::function<void()>& handler);
     int MenuHeight() const;
 

@@ -60,6 +60,23 @@ TColor RasterCanvas::PixelAt(std::int32_t x, std::int32_t y) const {
                   static_cast<std::uint8_t>(value)};
 }
 
+void RasterCanvas::SetClip(std::span<const TRect> rects) {
+    clip_.assign(rects.begin(), rects.end());
+    clipped_ = true;
+}
+
+void RasterCanvas::ClearClip() {
+    clip_.clear();
+    clipped_ = false;
+}
+
+bool RasterCanvas::InClip(std::int64_t x, std::int64_t y) const {
+    if (!clipped_) return true;
+    return std::any_of(clip_.begin(), clip_.end(), [x, y](const TRect& r) {
+        return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+    });
+}
+
 void RasterCanvas::MoveTo(std::int32_t x, std::int32_t y) {
     penX_ = x;
     penY_ = y;
@@ -151,8 +168,9 @@ void RasterCanvas::LineTo(std::int32_t x, std::int32_t y) {
         const std::int64_t b = minorStart + minorDir * offset;
         const std::int64_t px = xMajor ? a : b;
         const std::int64_t py = xMajor ? b : a;
-        pixels_[static_cast<std::size_t>(py) * static_cast<std::size_t>(width_) +
-                static_cast<std::size_t>(px)] = color;
+        if (InClip(px, py))
+            pixels_[static_cast<std::size_t>(py) * static_cast<std::size_t>(width_) +
+                    static_cast<std::size_t>(px)] = color;
         remainder += twoMinor;
         if (remainder >= twoMajor) {
             remainder -= twoMajor;
@@ -162,6 +180,18 @@ void RasterCanvas::LineTo(std::int32_t x, std::int32_t y) {
 }
 
 void RasterCanvas::FillRect(const TRect& rect) {
+    if (!clipped_) {
+        FillInside(rect);
+        return;
+    }
+    // The clip rectangles do not overlap, so each pixel is filled once.
+    for (const TRect& limit : clip_) {
+        FillInside(Rect(std::max(rect.Left, limit.Left), std::max(rect.Top, limit.Top),
+                        std::min(rect.Right, limit.Right), std::min(rect.Bottom, limit.Bottom)));
+    }
+}
+
+void RasterCanvas::FillInside(const TRect& rect) {
     const std::int32_t left = std::max<std::int32_t>(rect.Left, 0);
     const std::int32_t top = std::max<std::int32_t>(rect.Top, 0);
     const std::int32_t right = std::min<std::int32_t>(rect.Right, width_);

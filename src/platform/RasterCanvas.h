@@ -6,6 +6,7 @@
 // Plain C++ with no Qt.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/Canvas.h"
@@ -24,6 +25,11 @@ public:
     static std::uint32_t PixelValue(TColor color);
     TColor PixelAt(std::int32_t x, std::int32_t y) const;
     void SetBrushColor(TColor color) { brush_ = color; }
+    // Limits every later line and fill to the union of the rectangles, which must
+    // not overlap (the rectangles of a window's exposed region); an empty list
+    // lets nothing through. The limit holds until ClearClip.
+    void SetClip(std::span<const TRect> rects);
+    void ClearClip();
 
     void MoveTo(std::int32_t x, std::int32_t y) override;
     void LineTo(std::int32_t x, std::int32_t y) override;
@@ -31,6 +37,9 @@ public:
     void SetPenColor(TColor color) override { pen_ = color; }
 
 private:
+    bool InClip(std::int64_t x, std::int64_t y) const;
+    void FillInside(const TRect& rect);  // the image bounds only
+
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
     std::vector<std::uint32_t> pixels_;
@@ -38,4 +47,6 @@ private:
     TColor brush_ = clBtnFace;
     std::int32_t penX_ = 0;
     std::int32_t penY_ = 0;
+    bool clipped_ = false;
+    std::vector<TRect> clip_;
 };

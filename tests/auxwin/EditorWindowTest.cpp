@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -21,10 +24,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <QTimer>
+#include <QTreeView>
 #include <QWindow>
 #include <QtTest>
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -74,7 +80,10 @@ private:
         if (!modal) return;
         if (!drove_) {
             drove_ = true;
+            // The action may wait for the dialog, which runs this timer again.
+            timer_.stop();
             action_(modal);
+            timer_.start();
             return;
         }
         leftOpen_ = true;
@@ -90,6 +99,16 @@ private:
     bool drove_ = false;
     bool leftOpen_ = false;
 };
+
+// The row of the file list that shows `name`, once the list has read the folder.
+QModelIndex FindRow(const QTreeView& view, const QString& name) {
+    const QAbstractItemModel* model = view.model();
+    for (int row = 0; row < model->rowCount(view.rootIndex()); ++row) {
+        const QModelIndex index = model->index(row, 0, view.rootIndex());
+        if (index.data().toString() == name) return index;
+    }
+    return QModelIndex();
+}
 
 // Limits the size of any file this process writes, as a full disk would; the
 // write that crosses the limit fails instead of raising SIGXFSZ.
@@ -246,7 +265,10 @@ private slots:
                  (QStringList{QStringLiteral("Текстовые файлы (*.txt)"),
                               QStringLiteral("Системные файлы (*.bat *.sys)")}));
         QCOMPARE(editor_->SaveDialog1->FilterIndex(), 1);
-        QCOMPARE(editor_->FontDialog1->Font(), pane->font());
+        // The same face and size as the pane, named as the font list names it.
+        QCOMPARE(editor_->FontDialog1->Font().family(), QFontInfo(pane->font()).family());
+        QCOMPARE(editor_->FontDialog1->Font().pixelSize(), pane->font().pixelSize());
+        QCOMPARE(QFontInfo(editor_->FontDialog1->Font()).family(), QFontInfo(pane->font()).family());
         QVERIFY(editor_->FontDialog1->Color() == clBlack);
     }
 
@@ -454,11 +476,30 @@ private slots:
         WriteBytes("data.txt", DataFileBytes);
 
         QStringList openFilters;
+        QStringList columns;  // size, type and date of data.txt as the list shows them
+        int tooNarrow = -1;
         {
-            ModalDriver driver([&openFilters](QWidget* modal) {
+            ModalDriver driver([&](QWidget* modal) {
                 auto* dialog = qobject_cast<QFileDialog*>(modal);
                 if (!dialog) return;
                 openFilters = dialog->nameFilters();
+                dialog->setDirectory(QDir::currentPath());
+                auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+                QAbstractItemModel* model = view ? view->model() : nullptr;
+                if (!model) return;
+                tooNarrow = 0;
+                // The list fills in from a thread of its own.
+                QModelIndex row;
+                QTRY_VERIFY_WITH_TIMEOUT((row = FindRow(*view, QStringLiteral("data.txt"))).isValid(), 5000);
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    !model->index(row.row(), 2, row.parent()).data().toString().isEmpty(), 5000);
+                for (int column = 1; column <= 3; ++column)
+                    columns << model->index(row.row(), column, row.parent()).data().toString();
+                // Every text fits its column, with room to spare.
+                const QFontMetrics metrics(view->font());
+                for (int column = 1; column <= 3; ++column)
+                    tooNarrow += view->header()->sectionSize(column) <
+                                 metrics.horizontalAdvance(columns.value(column - 1)) + 8;
                 dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
                     ->setText(QStringLiteral("data.txt"));
                 static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button does
@@ -468,6 +509,17 @@ private slots:
             QVERIFY(!driver.LeftOpen());
         }
         QCOMPARE(openFilters, QStringList{QStringLiteral("Текстовые файлы (*.txt)")});
+        // Russian throughout: the size in kilobytes, the type, the date as day.month.year.
+        QCOMPARE(columns.value(0), QStringLiteral("1 КБ"));
+        QCOMPARE(columns.value(1), QStringLiteral("Текстовый документ"));
+        QCOMPARE(
+            columns.value(2),
+            QLocale(QLocale::Russian).toString(QFileInfo("data.txt").lastModified(), QLocale::ShortFormat));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} "))
+                     .match(columns.value(2))
+                     .hasMatch(),
+                 qPrintable(columns.value(2)));
+        QCOMPARE(tooNarrow, 0);
         QCOMPARE(Bytes(editor_->Memo1->Text()), Bytes(DataFileText));
 
         QStringList saveFilters;
@@ -499,6 +551,9 @@ private slots:
     void RealFontDialogChoosesTheColourAndHasHelp() {
         session_->StopWatchdog();  // the drivers below answer the dialog
         QString firstColor;
+        QString firstFamily;
+        QString firstStyle;
+        QString sample;
         int colorCount = 0;
         bool hasHelp = false;
         bool openAfterHelp = false;
@@ -511,6 +566,10 @@ private slots:
                 if (!colors || !buttons) return;
                 firstColor = colors->currentText();
                 colorCount = colors->count();
+                firstFamily = dialog->currentFont().family();
+                firstStyle = dialog->currentFont().styleName();
+                for (QGroupBox* group : dialog->findChildren<QGroupBox*>())
+                    if (auto* edit = group->findChild<QLineEdit*>()) sample = edit->text();
                 if (QPushButton* help = buttons->button(QDialogButtonBox::Help)) {
                     hasHelp = true;
                     help->click();
@@ -524,6 +583,11 @@ private slots:
             QVERIFY(!driver.LeftOpen());
         }
         QCOMPARE(firstColor, QStringLiteral("Черный"));
+        // It opens on the face that stands in for the pane's font, not on a name the
+        // list does not have, and its sample is Cyrillic.
+        QCOMPARE(firstFamily, QFontInfo(editor_->font()).family());
+        QCOMPARE(firstStyle, QFontInfo(editor_->font()).styleName());
+        QVERIFY2(sample.contains(QRegularExpression(QStringLiteral("[А-Яа-я]"))), qPrintable(sample));
         QCOMPARE(colorCount, 16);
         QVERIFY(hasHelp);
         QVERIFY(openAfterHelp);

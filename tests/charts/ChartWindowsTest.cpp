@@ -30,6 +30,38 @@ void WriteFile(const QString& name, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+// What a window shows after a full paint: the background, then the chart of its file.
+RasterCanvas ExpectedDrawing(const ChartMember& member) {
+    RasterCanvas canvas(ChartClientSize.Width, ChartClientSize.Height, clBtnFace);
+    try {
+        DrawChartMember(member, canvas);
+    } catch (const std::exception&) {
+    }
+    return canvas;
+}
+
+// The first pixel, scanning rows from the top, where the window's image and the
+// expected one differ, inside or outside `region`; empty when they agree there.
+QString FirstDifference(const RasterCanvas& shown, const RasterCanvas& expected, const QRegion& region,
+                        bool inside) {
+    if (shown.Width() != expected.Width() || shown.Height() != expected.Height()) return "size differs";
+    for (int y = 0; y < shown.Height(); ++y) {
+        for (int x = 0; x < shown.Width(); ++x) {
+            if (region.contains(QPoint(x, y)) != inside) continue;
+            if (!(shown.PixelAt(x, y) == expected.PixelAt(x, y)))
+                return QStringLiteral("(%1, %2)").arg(x).arg(y);
+        }
+    }
+    return QString();
+}
+
+// Sends the window the expose its platform sends when `clientRect` of its client
+// area comes into view again.
+void Expose(TForm& form, const QRect& clientRect) {
+    QExposeEvent event(QRegion(clientRect.translated(form.Client()->pos())));
+    QCoreApplication::sendEvent(form.windowHandle(), &event);
+}
+
 int CountPixels(const RasterCanvas& canvas, TColor color) {
     int count = 0;
     for (int y = 0; y < canvas.Height(); ++y)
@@ -159,6 +191,94 @@ private slots:
         QCOMPARE(form.CanvasImage().PixelAt(0, 230), clRed);
         form.Close();
         QVERIFY(session_->Errors().empty());
+    }
+
+    // An expose paints from the file as it is now: the stale image Qt keeps must
+    // never be what comes back on the screen.
+    void exposeShowsTheRewrittenFile_data() {
+        QTest::addColumn<int>("formIndex");
+        QTest::addColumn<QString>("how");
+        const char* ways[] = {"hide and show", "minimise and restore", "show again while visible",
+                              "expose of the whole window"};
+        for (const char* way : ways) {
+            QTest::newRow(qPrintable(QStringLiteral("Form2, ") + way)) << 0 << QString::fromLatin1(way);
+            QTest::newRow(qPrintable(QStringLiteral("Form10, ") + way)) << 1 << QString::fromLatin1(way);
+        }
+    }
+    void exposeShowsTheRewrittenFile() {
+        QFETCH(int, formIndex);
+        QFETCH(QString, how);
+        const ChartMember& member = formIndex == 0 ? charts::Form2Chart : charts::Form10Chart;
+        const QString file =
+            QString::fromUtf8(member.FileName.data(), static_cast<qsizetype>(member.FileName.size()));
+        const QByteArray before = formIndex == 0 ? "4 10 1 3 2 5" : "5 2 3 0 0.5 1 0.5 0 0 -0.5 -1 -0.5 0";
+        const QByteArray after = formIndex == 0 ? "3 40 0 1 0" : "2 3 20 1 -1 0.5 -0.5 0 1";
+        WriteFile(file, before);
+        TForm2 form2;
+        TForm10 form10;
+        TForm& form = formIndex == 0 ? static_cast<TForm&>(form2) : form10;
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(FirstDifference(form.CanvasImage(), ExpectedDrawing(member), form.Client()->rect(), true)
+                        .isEmpty());
+
+        WriteFile(file, after);
+        if (how == "hide and show") {
+            form.Close();
+            form.Show();
+        } else if (how == "minimise and restore") {
+            form.showMinimized();
+            QCoreApplication::processEvents();
+            form.Show();
+        } else if (how == "show again while visible") {
+            form.Show();
+        } else {
+            Expose(form, form.Client()->rect());
+        }
+        const RasterCanvas expected = ExpectedDrawing(member);
+        QTRY_VERIFY2(FirstDifference(form.CanvasImage(), expected, form.Client()->rect(), true).isEmpty(),
+                     qPrintable(FirstDifference(form.CanvasImage(), expected, form.Client()->rect(), true)));
+        form.Close();
+        QVERIFY(session_->Errors().empty());
+    }
+
+    // A window partly uncovered repaints just that part: the new chart inside it,
+    // the old one still outside.
+    void partialExposeRedrawsOnlyTheUncoveredPart() {
+        WriteFile("output_app_1_cdp.txt", "4 10 1 3 2 5");
+        TForm2 form;
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_COMPARE(form.CanvasImage().PixelAt(10, 240), clRed);
+        const RasterCanvas old = ExpectedDrawing(charts::Form2Chart);
+
+        WriteFile("output_app_1_cdp.txt", "4 10 5 3 2 1");
+        const QRect uncovered(0, 200, 25, 100);  // the first two points and the axis
+        Expose(form, uncovered);
+        const RasterCanvas rewritten = ExpectedDrawing(charts::Form2Chart);
+        QVERIFY(!FirstDifference(rewritten, old, uncovered, true).isEmpty());  // the fixture shows a change
+        QCOMPARE(FirstDifference(form.CanvasImage(), rewritten, uncovered, true), QString());
+        QCOMPARE(FirstDifference(form.CanvasImage(), old, uncovered, false), QString());
+        form.Close();
+        QVERIFY(session_->Errors().empty());
+    }
+
+    // Exposing a window whose file faults, again and again, shows one box.
+    void repeatedExposesOfAFaultingFileShowOneBox() {
+        WriteFile("output_app_5_gr.txt", "3 10 2 2 2");
+        TForm12 form;
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (int i = 0; i < 3; ++i) {
+            Expose(form, form.Client()->rect());
+            Expose(form, QRect(0, 0, 50, 50));
+            form.Show();
+            QCoreApplication::processEvents();
+        }
+        QTRY_COMPARE(session_->Errors().size(), std::size_t{1});
+        QTest::qWait(50);
+        QCOMPARE(session_->Errors().size(), std::size_t{1});
+        form.Close();
     }
 
     // All samples equal: the axes stay, no curve, and one error box however often the

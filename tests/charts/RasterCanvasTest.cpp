@@ -164,6 +164,50 @@ TEST(RasterCanvas, FillRectUsesTheBrushAndClips) {
     EXPECT_EQ(canvas.Pixels()[7 * 10 + 9], 0xFF008000u);
 }
 
+// The exposed region of a window: lines and fills reach exactly the pixels of the
+// unclipped drawing that lie in one of the rectangles, until the clip is cleared.
+TEST(RasterCanvas, ClipLimitsLinesAndFillsToTheRectangles) {
+    const TRect rects[] = {Rect(2, 2, 9, 6), Rect(20, 0, 40, 30)};
+    const auto inside = [&rects](const Pixel& p) {
+        for (const TRect& r : rects)
+            if (p.first >= r.Left && p.first < r.Right && p.second >= r.Top && p.second < r.Bottom)
+                return true;
+        return false;
+    };
+    std::mt19937 random(20261212);
+    std::uniform_int_distribution<int> coordinate(-20, 60);
+    for (int trial = 0; trial < 500; ++trial) {
+        const int x0 = coordinate(random), y0 = coordinate(random);
+        const int x1 = coordinate(random), y1 = coordinate(random);
+        SCOPED_TRACE(testing::Message() << "(" << x0 << "," << y0 << ")->(" << x1 << "," << y1 << ")");
+        RasterCanvas canvas(40, 30, White);
+        canvas.SetClip(rects);
+        canvas.SetPenColor(clRed);
+        canvas.MoveTo(x0, y0);
+        canvas.LineTo(x1, y1);
+        std::set<Pixel> expected;
+        for (const Pixel& p : ReferenceLine(x0, y0, x1, y1, 40, 30))
+            if (inside(p)) expected.insert(p);
+        ASSERT_EQ(PenPixels(canvas, clRed), expected);
+    }
+
+    RasterCanvas canvas(40, 30, White);
+    canvas.SetClip(rects);
+    canvas.SetBrushColor(clGreen);
+    canvas.FillRect(Rect(0, 0, 40, 30));
+    for (std::int32_t y = 0; y < 30; ++y)
+        for (std::int32_t x = 0; x < 40; ++x)
+            ASSERT_EQ(canvas.PixelAt(x, y), inside({x, y}) ? clGreen : White) << x << "," << y;
+
+    canvas.ClearClip();
+    canvas.FillRect(Rect(0, 0, 1, 1));
+    EXPECT_EQ(canvas.PixelAt(0, 0), clGreen);
+    canvas.SetClip({});  // an empty region lets nothing through
+    canvas.SetBrushColor(clBlue);
+    canvas.FillRect(Rect(0, 0, 40, 30));
+    EXPECT_EQ(PenPixels(canvas, clBlue), std::set<Pixel>{});
+}
+
 TEST(RasterCanvas, ResetAndPixelLayout) {
     RasterCanvas canvas(3, 2, clBtnFace);
     EXPECT_EQ(canvas.Pixels()[0], 0xFFD4D0C8u);
