@@ -13,13 +13,13 @@
 
 namespace {
 
-constexpr int largest = NoiseMaxCount;
+constexpr int Largest = NoiseMaxCount;
 
 NoiseParameters LargestParameters() {
     NoiseParameters p;
-    p.ResponseCount = largest;
+    p.ResponseCount = Largest;
     p.CanvasScaleX = 5;
-    p.SweepCount = largest;
+    p.SweepCount = Largest;
     p.ChartRowStep = 1;
     p.ChartColumnStep = 1;
     p.ResultScale = 1e6f;
@@ -35,7 +35,7 @@ NoiseParameters LargestParameters() {
 // A response falling from 1 to 0.5 across the band; no two samples weigh alike.
 ChannelResponse FallingResponse() {
     ChannelResponse r;
-    for (int i = 1; i <= largest; ++i) r.Values[i] = 1.0f - 0.5f * static_cast<float>(i - 1) / largest;
+    for (int i = 1; i <= Largest; ++i) r.Values[i] = 1.0f - 0.5f * static_cast<float>(i - 1) / Largest;
     return r;
 }
 
@@ -49,13 +49,6 @@ void BM_ComputeNoiseDeviations(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputeNoiseDeviations)->Unit(benchmark::kMicrosecond);
 
-// Discards the pane loads; the command's own work ends with the files closed.
-class NoView : public NoiseResultView {
-public:
-    void ShowDeviationTable(const std::string&) override {}
-    void ShowTextChart(const std::string&) override {}
-};
-
 void BM_RunNoiseAnalysis(benchmark::State& state) {
     std::string pattern = (std::filesystem::temp_directory_path() / "quellin-noise-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
@@ -63,21 +56,17 @@ void BM_RunNoiseAnalysis(benchmark::State& state) {
         return;
     }
     const std::filesystem::path dir = pattern;
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
     {
         const NoiseParameters p = LargestParameters();
-        std::ofstream(std::string(files::NoiseParameters), std::ios::binary)
+        std::ofstream(dir / files::NoiseParameters, std::ios::binary)
             << p.ResponseCount << ' ' << p.CanvasScaleX << ' ' << p.SweepCount << " 1 1\r\n"
             << "1e6 1.38e-23 3 75 290 1e6 1\r\n";
         const ChannelResponse r = FallingResponse();
-        std::ofstream response(std::string(files::ChannelResponseData), std::ios::binary);
+        std::ofstream response(dir / files::ChannelResponseData, std::ios::binary);
         response << "0 0.005\r\n";
-        for (int i = 1; i <= largest; ++i) response << r.Values[i] << "\r\n";
+        for (int i = 1; i <= Largest; ++i) response << r.Values[i] << "\r\n";
     }
-    NoView view;
-    for (auto _ : state) RunNoiseAnalysis(view);
-    std::filesystem::current_path(previous);
+    for (auto _ : state) RunNoiseAnalysis(dir);
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_RunNoiseAnalysis)->Unit(benchmark::kMicrosecond);

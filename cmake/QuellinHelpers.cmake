@@ -1,6 +1,9 @@
 # The project's warning flags, applied to every target of our own.
 function(quellin_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion)
+  if(QUELLIN_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # quellin_add_gtest(NAME SOURCES... LIBS ...): a GoogleTest program registered with ctest.
@@ -8,6 +11,8 @@ function(quellin_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Shared fixtures: #include "support/TempDir.h" and the like.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   quellin_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
@@ -18,7 +23,7 @@ function(quellin_add_qtest name)
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
-  # Shared window-test fixtures: #include "support/GuiTestSupport.h".
+  # Shared fixtures: #include "support/GuiTestSupport.h" and the like.
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   quellin_warnings(${name})
   add_test(NAME ${name} COMMAND ${name})

@@ -7,24 +7,18 @@
 #include "app/ResultPane.h"
 #include "auxwin/Edit.h"
 #include "auxwin/Text.h"
-#include "charts/Grafik_app_1.h"
-#include "charts/Grafik_app_2.h"
-#include "charts/Grafik_app_3.h"
-#include "charts/Grafik_app_4.h"
-#include "charts/Grafik_app_5.h"
-#include "charts/Grafik_app_6.h"
-#include "charts/Grafik_app_7.h"
+#include "chartwindows/Grafik_app_1.h"
+#include "chartwindows/Grafik_app_2.h"
+#include "chartwindows/Grafik_app_3.h"
+#include "chartwindows/Grafik_app_4.h"
+#include "chartwindows/Grafik_app_5.h"
+#include "chartwindows/Grafik_app_6.h"
+#include "chartwindows/Grafik_app_7.h"
+#include "core/Errors.h"
 #include "noise/NoiseAnalysis.h"
-#include "platform/Errors.h"
 #include "textdata/SiblingFiles.h"
 
 TForm1* Form1 = nullptr;
-
-void MainWindowNoiseView::ShowDeviationTable(const std::string& fileName) {
-    form_.Memo1->LoadFromFile(fileName);
-}
-
-void MainWindowNoiseView::ShowTextChart(const std::string& fileName) { form_.Memo2->LoadFromFile(fileName); }
 
 TForm1::TForm1(QWidget* owner) : TForm(owner) {
     SetCaption(QStringLiteral("Моделирование Quellin "));
@@ -135,9 +129,11 @@ void TForm1::N4Click(TObject*) {
     Memo2->LoadFromFile(files::InterferenceGraph);
 }
 
+// The panes are loaded only after the command has written and closed its files.
 void TForm1::N5Click(TObject*) {
-    MainWindowNoiseView view(*this);
-    RunNoiseAnalysis(view);
+    RunNoiseAnalysis();
+    Memo1->LoadFromFile(files::NoiseDeviationTable);
+    Memo2->LoadFromFile(files::NoiseTextChart);
 }
 
 // The result window comes up first, so it is visible even when a load fails.

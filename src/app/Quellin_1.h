@@ -1,8 +1,5 @@
 #pragma once
 
-#include <string>
-
-#include "noise/NoiseAnalysis.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 #include "platform/StdCtrls.h"
@@ -98,17 +95,6 @@ private:
 };
 
 extern TForm1* Form1;
-
-// Shows the noise analysis' table and text chart in the main window's panes.
-class MainWindowNoiseView : public NoiseResultView {
-public:
-    explicit MainWindowNoiseView(TForm1& form) : form_(form) {}
-    void ShowDeviationTable(const std::string& fileName) override;
-    void ShowTextChart(const std::string& fileName) override;
-
-private:
-    TForm1& form_;
-};
 
 // Start-up step 2: the twelve windows, each owned by the application object, in
 // their fixed order; the first becomes the main window.

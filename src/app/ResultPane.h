@@ -1,7 +1,7 @@
 #pragma once
 // The result panes of the main window and of the two-pane result windows.
 
-#include "platform/Canvas.h"
+#include "core/Canvas.h"
 #include "platform/StdCtrls.h"
 
 // Text colours of the upper and lower result panes.

@@ -3,13 +3,9 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontInfo>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTextDocument>
 
 TForm4* Form4 = nullptr;
-
-std::function<TForm4::SaveAnswer(TForm4&)> TForm4::AskSaveHook;
 
 TForm4::TForm4(QWidget* owner) : TForm(owner) {
     SetCaption(QStringLiteral("Редактирование данных"));
@@ -133,7 +129,7 @@ bool TForm4::HasUnsavedText() const { return Memo1->document()->isModified(); }
 
 bool TForm4::CanEndApplication() {
     if (!HasUnsavedText()) return true;
-    const SaveAnswer answer = AskSaveHook ? AskSaveHook(*this) : AskSave();
+    const SaveAnswer answer = AskSave();
     switch (answer) {
         case SaveAnswer::Save: {
             // A failed save is reported like any failed command; the text stays,
@@ -150,21 +146,24 @@ bool TForm4::CanEndApplication() {
     return false;
 }
 
+// Closing the box by its frame button counts as cancel.
 TForm4::SaveAnswer TForm4::AskSave() {
-    QMessageBox box(QMessageBox::Warning, Caption(),
-                    QStringLiteral("В окне \"Редактирование данных\" есть несохраненный текст.\n"
-                                   "Сохранить его перед выходом из программы?"),
-                    QMessageBox::NoButton, QApplication::activeWindow());
-    QPushButton* save = box.addButton(QStringLiteral("Сохранить"), QMessageBox::AcceptRole);
-    QPushButton* discard = box.addButton(QStringLiteral("Не сохранять"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
-    box.setDefaultButton(save);
-    box.setEscapeButton(cancel);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
-    // Closing the box by its frame button counts as cancel.
-    const QAbstractButton* clicked = box.clickedButton();
-    if (clicked == save) return SaveAnswer::Save;
-    if (clicked == discard) return SaveAnswer::Discard;
-    return SaveAnswer::Cancel;
+    TQuestion question;
+    question.Icon = TQuestion::Kind::Warning;
+    question.Title = Caption();
+    question.Text = QStringLiteral(
+        "В окне \"Редактирование данных\" есть несохраненный текст.\n"
+        "Сохранить его перед выходом из программы?");
+    question.Buttons = {QStringLiteral("Сохранить"), QStringLiteral("Не сохранять"),
+                        QStringLiteral("Отмена")};
+    question.DefaultButton = static_cast<int>(SaveAnswer::Save);
+    question.EscapeButton = static_cast<int>(SaveAnswer::Cancel);
+    switch (Dialogs().Ask(question)) {
+        case static_cast<int>(SaveAnswer::Save):
+            return SaveAnswer::Save;
+        case static_cast<int>(SaveAnswer::Discard):
+            return SaveAnswer::Discard;
+        default:
+            return SaveAnswer::Cancel;
+    }
 }

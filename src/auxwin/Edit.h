@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include "platform/Dialogs.h"
@@ -56,9 +55,8 @@ public:
     // unsaved text it asks nothing. Never throws.
     bool CanEndApplication();
 
+    // The answers of the save question, in the order of its buttons.
     enum class SaveAnswer { Save, Discard, Cancel };
-    // When set, the save question calls this instead of showing its box.
-    static std::function<SaveAnswer(TForm4&)> AskSaveHook;
 
 private:
     void CreateControls();

@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/Errors.h"
+#include "core/Errors.h"
 #include "textdata/SiblingFiles.h"
 
 TForm5* Form5 = nullptr;

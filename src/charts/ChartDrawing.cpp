@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <filesystem>
 #include <vector>
 
 #include "textdata/NumberStream.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr std::array<ChartMember, 7> members{charts::Form2Chart, charts::Form3Chart,  charts::Form6Chart,
+constexpr std::array<ChartMember, 7> Members{charts::Form2Chart, charts::Form3Chart,  charts::Form6Chart,
                                              charts::Form7Chart, charts::Form12Chart, charts::Form10Chart,
                                              charts::Form11Chart};
 
@@ -93,10 +94,8 @@ void DrawCurve(TCanvas& canvas, const std::vector<float>& samples, std::int32_t 
 
 }  // namespace
 
-std::span<const ChartMember> ChartMembers() { return members; }
-
 const ChartMember* FindChartMemberByFileName(std::string_view fileName) {
-    for (const ChartMember& member : members) {
+    for (const ChartMember& member : Members) {
         if (member.FileName == fileName) {
             return &member;
         }
@@ -104,8 +103,7 @@ const ChartMember* FindChartMemberByFileName(std::string_view fileName) {
     return nullptr;
 }
 
-void DrawCurveChart(const std::string& fileName, ChartScaling scaling, TCanvas& canvas) {
-    NumberInputStream stream(fileName);
+void DrawCurveChart(NumberInputStream& stream, ChartScaling scaling, TCanvas& canvas) {
     const CurveChartHeader header = ReadCurveChartHeader(stream);
     const std::int32_t n = header.Count;
     const std::int32_t step = header.Step;
@@ -146,8 +144,7 @@ void DrawCurveChart(const std::string& fileName, ChartScaling scaling, TCanvas& 
     DrawCurve(canvas, samples, step, scaling, extremes.Min, scale);
 }
 
-void DrawEyeDiagram(const std::string& fileName, TCanvas& canvas) {
-    NumberInputStream stream(fileName);
+void DrawEyeDiagram(NumberInputStream& stream, TCanvas& canvas) {
     const EyeDiagramHeader header = ReadEyeDiagramHeader(stream);
     const std::int32_t p = header.PointsPerTrace;
     const std::int32_t m = header.TraceCount;
@@ -194,14 +191,15 @@ void DrawEyeDiagram(const std::string& fileName, TCanvas& canvas) {
     }
 }
 
-void DrawChartFile(const std::string& fileName, ChartLayout layout, ChartScaling scaling, TCanvas& canvas) {
+void DrawChart(NumberInputStream& stream, ChartLayout layout, ChartScaling scaling, TCanvas& canvas) {
     if (layout == ChartLayout::EyeDiagram) {
-        DrawEyeDiagram(fileName, canvas);
+        DrawEyeDiagram(stream, canvas);
     } else {
-        DrawCurveChart(fileName, scaling, canvas);
+        DrawCurveChart(stream, scaling, canvas);
     }
 }
 
 void DrawChartMember(const ChartMember& member, TCanvas& canvas) {
-    DrawChartFile(std::string(member.FileName), member.Layout, member.Scaling, canvas);
+    NumberInputStream stream{std::filesystem::path(member.FileName)};
+    DrawChart(stream, member.Layout, member.Scaling, canvas);
 }

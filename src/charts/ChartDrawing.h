@@ -14,13 +14,11 @@
 // samples) are drawn as far as they could be read, never with an unread value; see
 // ChartFile.h for the reading and docs/charts.md for what each case draws.
 
-#include <span>
-#include <string>
 #include <string_view>
 
 #include "charts/ChartFile.h"
-#include "platform/Canvas.h"
-#include "platform/FrameMetrics.h"
+#include "core/Canvas.h"
+#include "core/FrameMetrics.h"
 #include "textdata/SiblingFiles.h"
 
 // How a curve chart turns a sample v into a height above the baseline (in pixels,
@@ -55,8 +53,6 @@ inline constexpr ChartMember Form11Chart{"Form11", files::IsiDensityChart, Chart
                                          ChartScaling::ShiftedRange};
 }  // namespace charts
 
-// The seven chart windows' plots, in the order of the windows' units.
-std::span<const ChartMember> ChartMembers();
 // The member that plots a file of this name (no directory), if any.
 const ChartMember* FindChartMemberByFileName(std::string_view fileName);
 
@@ -65,12 +61,13 @@ inline constexpr std::int32_t ChartWindowWidth = 870;
 inline constexpr std::int32_t ChartWindowHeight = 640;
 inline constexpr ClientSize ChartClientSize = ClientSizeForOuter(ChartWindowWidth, ChartWindowHeight, false);
 
-// DrawChart of a curve chart window, reading the curve chart file `fileName`.
-// Throws the faults named above; what was drawn before stays.
-void DrawCurveChart(const std::string& fileName, ChartScaling scaling, TCanvas& canvas);
-// DrawChart of the eye-diagram window, reading the eye-diagram file `fileName`.
-void DrawEyeDiagram(const std::string& fileName, TCanvas& canvas);
+// DrawChart of a curve chart window, reading a curve chart file from `stream`, which
+// it closes once the samples are read. Throws the faults named above; what was drawn
+// before stays.
+void DrawCurveChart(NumberInputStream& stream, ChartScaling scaling, TCanvas& canvas);
+// DrawChart of the eye-diagram window, reading an eye-diagram file from `stream`.
+void DrawEyeDiagram(NumberInputStream& stream, TCanvas& canvas);
 // Either of the two, by layout.
-void DrawChartFile(const std::string& fileName, ChartLayout layout, ChartScaling scaling, TCanvas& canvas);
+void DrawChart(NumberInputStream& stream, ChartLayout layout, ChartScaling scaling, TCanvas& canvas);
 // What the member's window draws, from its file in the working directory.
 void DrawChartMember(const ChartMember& member, TCanvas& canvas);

@@ -44,7 +44,6 @@ public:
     // True (and remembers the file's state) when a fault for the file's present
     // state has not been reported yet.
     bool FirstReportFor(const std::string& fileName);
-    void Forget() { reported_.reset(); }
 
 private:
     std::optional<FileState> reported_;

@@ -13,9 +13,7 @@ CurveChartHeader ReadCurveChartHeader(NumberInputStream& stream) {
 
 EyeDiagramHeader ReadEyeDiagramHeader(NumberInputStream& stream) {
     EyeDiagramHeader header;
-    stream.ReadInt(header.PointsPerTrace);
-    // An integer out of range stores a limit and fails the stream; that still counts as read.
-    header.PointsPerTraceRead = stream.State() != StreamState::Failed || header.PointsPerTrace != 0;
+    header.PointsPerTraceRead = stream.ReadInt(header.PointsPerTrace);
     stream.ReadInt(header.TraceCount);
     stream.ReadInt(header.Step);
     return header;
@@ -38,29 +36,10 @@ std::vector<float> ReadChartSamples(NumberInputStream& stream, std::int32_t anno
     samples.reserve(static_cast<std::size_t>(std::min(wanted, 1024)));
     for (std::int32_t i = 1; i <= wanted; ++i) {
         float value = 0.0f;
-        stream.ReadFloat(value);
-        if (stream.State() == StreamState::Failed) {
+        if (!stream.ReadFloat(value)) {
             break;  // a failed stream never reads again
         }
         samples.push_back(value);
     }
     return samples;
-}
-
-CurveChartFile ReadCurveChartFile(const std::string& fileName) {
-    NumberInputStream stream(fileName);
-    CurveChartFile file;
-    file.Header = ReadCurveChartHeader(stream);
-    file.Samples = ReadChartSamples(stream, file.Header.Count);
-    stream.CloseStream();
-    return file;
-}
-
-EyeDiagramFile ReadEyeDiagramFile(const std::string& fileName) {
-    NumberInputStream stream(fileName);
-    EyeDiagramFile file;
-    file.Header = ReadEyeDiagramHeader(stream);
-    file.Samples = ReadChartSamples(stream, AnnouncedEyeSamples(file.Header));
-    stream.CloseStream();
-    return file;
 }

@@ -10,7 +10,6 @@
 // sample beyond the single-precision range raises a fault (EOverflow).
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "textdata/NumberStream.h"
@@ -36,6 +35,7 @@ struct EyeDiagramHeader {
     std::int32_t TraceCount = 0;      // m
     std::int32_t Step = 0;            // x step factor
     // False when not even p could be read (e.g. the file is missing): nothing is known.
+    // An out-of-range p counts as read: the stream stored its nearer limit.
     bool PointsPerTraceRead = false;
 };
 
@@ -54,17 +54,3 @@ std::int32_t AnnouncedEyeSamples(const EyeDiagramHeader& header);
 // fails, so the result holds exactly the samples read, in file order.
 // Throws EOverflow for a finite sample beyond the single-precision range.
 std::vector<float> ReadChartSamples(NumberInputStream& stream, std::int32_t announced);
-
-// A whole curve chart file, for callers that do not draw between the reads.
-struct CurveChartFile {
-    CurveChartHeader Header;
-    std::vector<float> Samples;
-};
-CurveChartFile ReadCurveChartFile(const std::string& fileName);
-
-// A whole eye-diagram file.
-struct EyeDiagramFile {
-    EyeDiagramHeader Header;
-    std::vector<float> Samples;
-};
-EyeDiagramFile ReadEyeDiagramFile(const std::string& fileName);

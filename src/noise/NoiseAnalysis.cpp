@@ -4,41 +4,41 @@
 #include <initializer_list>
 #include <utility>
 
-#include "platform/Errors.h"
+#include "core/Errors.h"
 #include "textdata/Cp1251.h"
 #include "textdata/NumberStream.h"
 
 namespace {
 
 // The report's texts, UTF-8 here, Windows-1251 in the files.
-constexpr std::string_view responseCountLabel = " Размерность массива амплитудно-частотной характеристики =";
-constexpr std::string_view canvasScaleLabel = "Масштаб графика (Canvas)  по оси х=";
-constexpr std::string_view sweepCountLabel = "Число циклов для характеристики канала Найквиста=";
-constexpr std::string_view resultScaleLabel = "Масштабный коэффициент=";
-constexpr std::string_view boltzmannLabel = "Постоянная Больцмана=";
-constexpr std::string_view noiseFactorLabel = "Шум фактор=";
-constexpr std::string_view noiseFactorUnit = "  DB";
-constexpr std::string_view resistanceLabel = "Входное сопротивление=";
-constexpr std::string_view resistanceUnit = "  Ом";
-constexpr std::string_view temperatureLabel = "Температура=";
-constexpr std::string_view temperatureUnit = " градус, K";
-constexpr std::string_view bandScaleLabel = "Масштабный коэффициент полосы частот=";
-constexpr std::string_view chartParametersTitle = "           Параметры для графики";
-constexpr std::string_view rowStepLabel = "           Масщтаб развертки по оси Y=";
-constexpr std::string_view columnStepLabel = "           Масщтаб развертки по оси X=";
-constexpr std::string_view levelScaleLabel = "           Масщтаб по оси Y=";
-constexpr std::string_view deviationTitle = "           Дисперсия шума на входе решающего устройства";
-constexpr std::string_view chartTitle = "           График дисперсии шума на входе решающего устройства";
-constexpr std::string_view maximumLabel = "Максимальное значение=";
-constexpr std::string_view minimumLabel = "Минимальное значение=";
-constexpr std::string_view textChartFileTitle =
+constexpr std::string_view ResponseCountLabel = " Размерность массива амплитудно-частотной характеристики =";
+constexpr std::string_view CanvasScaleLabel = "Масштаб графика (Canvas)  по оси х=";
+constexpr std::string_view SweepCountLabel = "Число циклов для характеристики канала Найквиста=";
+constexpr std::string_view ResultScaleLabel = "Масштабный коэффициент=";
+constexpr std::string_view BoltzmannLabel = "Постоянная Больцмана=";
+constexpr std::string_view NoiseFactorLabel = "Шум фактор=";
+constexpr std::string_view NoiseFactorUnit = "  DB";
+constexpr std::string_view ResistanceLabel = "Входное сопротивление=";
+constexpr std::string_view ResistanceUnit = "  Ом";
+constexpr std::string_view TemperatureLabel = "Температура=";
+constexpr std::string_view TemperatureUnit = " градус, K";
+constexpr std::string_view BandScaleLabel = "Масштабный коэффициент полосы частот=";
+constexpr std::string_view ChartParametersTitle = "           Параметры для графики";
+constexpr std::string_view RowStepLabel = "           Масщтаб развертки по оси Y=";
+constexpr std::string_view ColumnStepLabel = "           Масщтаб развертки по оси X=";
+constexpr std::string_view LevelScaleLabel = "           Масщтаб по оси Y=";
+constexpr std::string_view DeviationTitle = "           Дисперсия шума на входе решающего устройства";
+constexpr std::string_view ChartTitle = "           График дисперсии шума на входе решающего устройства";
+constexpr std::string_view MaximumLabel = "Максимальное значение=";
+constexpr std::string_view MinimumLabel = "Минимальное значение=";
+constexpr std::string_view TextChartFileTitle =
     "                                                                     "
     "График дисперсии шума на входе решающего устройства";
-constexpr std::string_view levelStepLabel = "               Масштаб=";
+constexpr std::string_view LevelStepLabel = "               Масштаб=";
 
 // Every value of a value row is followed by these twelve blanks.
-constexpr std::string_view valueGap = "            ";
-constexpr std::int32_t valuesPerRow = 5;
+constexpr std::string_view ValueGap = "            ";
+constexpr std::int32_t ValuesPerRow = 5;
 
 void WriteLabel(NumberOutputStream& stream, std::string_view utf8) { stream.WriteText(Utf8ToCp1251(utf8)); }
 
@@ -56,30 +56,30 @@ void WriteParameterBlock(NumberOutputStream& report, const NoiseParameters& p) {
         report.WriteLineEnd();
     };
 
-    intLine(responseCountLabel, p.ResponseCount);
+    intLine(ResponseCountLabel, p.ResponseCount);
     report.WriteLineEnd();
-    intLine(canvasScaleLabel, p.CanvasScaleX);
+    intLine(CanvasScaleLabel, p.CanvasScaleX);
     report.WriteLineEnd();
-    intLine(sweepCountLabel, p.SweepCount);
+    intLine(SweepCountLabel, p.SweepCount);
     report.WriteLineEnd();
-    floatLine(resultScaleLabel, p.ResultScale);
+    floatLine(ResultScaleLabel, p.ResultScale);
     report.WriteLineEnd();
-    floatLine(boltzmannLabel, p.BoltzmannConstant);
+    floatLine(BoltzmannLabel, p.BoltzmannConstant);
     report.WriteLineEnd();
-    floatLine(noiseFactorLabel, p.NoiseFactorDb, noiseFactorUnit);
+    floatLine(NoiseFactorLabel, p.NoiseFactorDb, NoiseFactorUnit);
     report.WriteLineEnd();
-    floatLine(resistanceLabel, p.InputResistance, resistanceUnit);
+    floatLine(ResistanceLabel, p.InputResistance, ResistanceUnit);
     report.WriteLineEnd();
-    floatLine(temperatureLabel, p.Temperature, temperatureUnit);
+    floatLine(TemperatureLabel, p.Temperature, TemperatureUnit);
     report.WriteLineEnd();
-    floatLine(bandScaleLabel, p.BandScale);
+    floatLine(BandScaleLabel, p.BandScale);
     report.WriteLineEnd();
-    WriteLabel(report, chartParametersTitle);
+    WriteLabel(report, ChartParametersTitle);
     report.WriteLineEnd();
     report.WriteLineEnd();
-    intLine(rowStepLabel, p.ChartRowStep);
-    intLine(columnStepLabel, p.ChartColumnStep);
-    floatLine(levelScaleLabel, p.ChartLevelScale);
+    intLine(RowStepLabel, p.ChartRowStep);
+    intLine(ColumnStepLabel, p.ChartColumnStep);
+    floatLine(LevelScaleLabel, p.ChartLevelScale);
     report.WriteLineEnd();
 }
 
@@ -90,9 +90,9 @@ void WriteValueRows(NumberOutputStream& report, NumberOutputStream& table, Numbe
     for (std::int32_t a = 1; a <= sweepCount; ++a) {
         for (NumberOutputStream* stream : {&report, &table, &chartData}) {
             stream->WriteFloat(values[a]);
-            stream->WriteText(valueGap);
+            stream->WriteText(ValueGap);
         }
-        if (a % valuesPerRow == 0) {
+        if (a % ValuesPerRow == 0) {
             report.WriteLineEnd();
             table.WriteLineEnd();
             chartData.WriteLineEnd();
@@ -100,62 +100,48 @@ void WriteValueRows(NumberOutputStream& report, NumberOutputStream& table, Numbe
     }
 }
 
-// The chart lines and the axis line, each piece first to the report and then to
-// the text chart file, then the level step in the report alone.
-void WriteTextChart(NumberOutputStream& report, NumberOutputStream& textChart, const NoiseChart& chart,
-                    std::int32_t sweepCount) {
-    const auto both = [&](auto&& write) {
-        write(report);
-        write(textChart);
-    };
+// The chart lines and the axis line as the chart laid them out, each line first to
+// the report and then to the text chart file, then the level step in the report
+// alone.
+void WriteTextChart(NumberOutputStream& report, NumberOutputStream& textChart, const NoiseChart& chart) {
     for (const std::string& line : chart.Lines) {
-        for (std::size_t cell = 0; cell < line.size(); cell += 4) {
-            both([&](NumberOutputStream& s) {
-                s.WriteChar(line[cell]);
-                s.WriteText(ChartCellGap);
-            });
-        }
-        both([](NumberOutputStream& s) { s.WriteLineEnd(); });
+        report.WriteText(line);
+        textChart.WriteText(line);
+        report.WriteLineEnd();
+        textChart.WriteLineEnd();
     }
-    both([](NumberOutputStream& s) { s.WriteText(ChartAxisStart); });
-    for (std::int32_t a = 1; a <= sweepCount; ++a)
-        both([](NumberOutputStream& s) { s.WriteText(ChartAxisGap); });
-    both([](NumberOutputStream& s) { s.WriteFloat(1.0f); });
+    report.WriteText(chart.AxisLine);
+    textChart.WriteText(chart.AxisLine);
     report.WriteLineEnd();
     report.WriteLineEnd();
     textChart.WriteLineEnd();
     textChart.WriteLineEnd();
 
-    WriteLabel(report, levelStepLabel);
+    WriteLabel(report, LevelStepLabel);
     report.WriteFloat(chart.LevelStep);
     report.WriteLineEnd();
 }
 
 }  // namespace
 
-void RunNoiseAnalysis(NoiseResultView& view) {
-    const std::string reportName(files::NoiseReport);
-    const std::string tableName(files::NoiseDeviationTable);
-    const std::string textChartName(files::NoiseTextChart);
-    const std::string chartDataName(files::NoiseChartData);
-
+void RunNoiseAnalysis(const std::filesystem::path& folder) {
     // Opened first, so every way out leaves them created or emptied. A fault below
     // unwinds through their destructors, which close them with what was written.
-    NumberOutputStream report(reportName);
-    NumberOutputStream table(tableName);
-    NumberOutputStream textChart(textChartName);
-    NumberOutputStream chartData(chartDataName);
+    NumberOutputStream report(folder / files::NoiseReport);
+    NumberOutputStream table(folder / files::NoiseDeviationTable);
+    NumberOutputStream textChart(folder / files::NoiseTextChart);
+    NumberOutputStream chartData(folder / files::NoiseChartData);
 
-    const NoiseParameters p = ReadNoiseParameters();
-    const ChannelResponse response = ReadChannelResponse(p.ResponseCount);
+    const NoiseParameters p = ReadNoiseParameters(folder);
+    const ChannelResponse response = ReadChannelResponse(p.ResponseCount, folder);
     WriteParameterBlock(report, p);
 
     const NoiseDeviations deviations = ComputeNoiseDeviations(p, response);
 
-    WriteLabel(report, deviationTitle);
+    WriteLabel(report, DeviationTitle);
     report.WriteLineEnd();
     report.WriteLineEnd();
-    WriteLabel(table, deviationTitle);
+    WriteLabel(table, DeviationTitle);
     table.WriteLineEnd();
     table.WriteLineEnd();
     chartData.WriteInt(p.SweepCount);
@@ -166,35 +152,32 @@ void RunNoiseAnalysis(NoiseResultView& view) {
     WriteValueRows(report, table, chartData, deviations.Values, p.SweepCount);
     report.WriteLineEnd();
 
-    WriteLabel(report, chartTitle);
+    WriteLabel(report, ChartTitle);
     report.WriteLineEnd();
     report.WriteLineEnd();
-    WriteLabel(textChart, textChartFileTitle);
+    WriteLabel(textChart, TextChartFileTitle);
     textChart.WriteLineEnd();
 
-    WriteLabel(report, maximumLabel);
+    WriteLabel(report, MaximumLabel);
     report.WriteFloat(deviations.DeviationMax);
     report.WriteLineEnd();
-    WriteLabel(report, minimumLabel);
+    WriteLabel(report, MinimumLabel);
     report.WriteFloat(deviations.DeviationMin);
     report.WriteLineEnd();
     report.WriteLineEnd();
 
     const NoiseChart chart =
         BuildNoiseTextChart(deviations, p.SweepCount, p.ChartRowStep, p.ChartColumnStep, p.ChartLevelScale);
-    WriteTextChart(report, textChart, chart, p.SweepCount);
+    WriteTextChart(report, textChart, chart);
 
     // Showing the previous run's files as if they were this run's would be worse
     // than no result at all, so a file the system refused is an error here.
-    const std::pair<NumberOutputStream*, const std::string*> outputs[] = {{&report, &reportName},
-                                                                          {&table, &tableName},
-                                                                          {&textChart, &textChartName},
-                                                                          {&chartData, &chartDataName}};
+    const std::pair<NumberOutputStream*, std::string_view> outputs[] = {{&report, files::NoiseReport},
+                                                                        {&table, files::NoiseDeviationTable},
+                                                                        {&textChart, files::NoiseTextChart},
+                                                                        {&chartData, files::NoiseChartData}};
     for (const auto& [stream, name] : outputs) stream->CloseStream();
     for (const auto& [stream, name] : outputs) {
-        if (stream->State() == StreamState::Failed) throw EFCreateError(*name, "");
+        if (stream->State() == StreamState::Failed) throw EFCreateError(std::string(name), "");
     }
-
-    view.ShowDeviationTable(tableName);
-    view.ShowTextChart(textChartName);
 }

@@ -6,14 +6,14 @@
 
 namespace {
 
-// One unit in the last place below the single nearest to pi: the value the
+// One unit in the last place below the single nearest to π: the value the
 // calculator has always used, kept so the results stay comparable.
-constexpr float pi = 3.1415925f;
+constexpr float Pi = 3.1415925f;
 // The first roll-off: almost 0, but never 0, since the transition band divides by it.
-constexpr float firstRollOff = 0.00001f;
+constexpr float FirstRollOff = 0.00001f;
 // F = 10^(0.05 × dB): the noise factor is taken as an amplitude ratio, 20 dB per decade.
-constexpr double decibelFactor = 0.05;
-constexpr Extended nyquist = 0.5L;
+constexpr double DecibelFactor = 0.05;
+constexpr Extended Nyquist = 0.5L;
 
 }  // namespace
 
@@ -25,8 +25,8 @@ NoiseDeviations ComputeNoiseDeviations(const NoiseParameters& parameters, const 
 
     const float df = StoreSingle(Div(1, q));
     const float dAlpha = StoreSingle(Div(1, s));
-    const float noiseFactor = StoreSingle(Pow(10, Mul(decibelFactor, parameters.NoiseFactorDb)));
-    float alpha = firstRollOff;
+    const float noiseFactor = StoreSingle(Pow(10, Mul(DecibelFactor, parameters.NoiseFactorDb)));
+    float alpha = FirstRollOff;
 
     NoiseDeviations result;
     for (std::int32_t a = 1; a <= s; ++a) {
@@ -36,18 +36,18 @@ NoiseDeviations ComputeNoiseDeviations(const NoiseParameters& parameters, const 
             // Not a stored quantity: the squared reciprocal stays as Pow returned it.
             const Extended gain = Pow(Div(1, response.Values[i]), 2);
             float term;
-            if (GreaterEq(Mul(Sub(1, alpha), nyquist), f)) {
+            if (GreaterEq(Mul(Sub(1, alpha), Nyquist), f)) {
                 term = StoreSingle(gain);
             } else {
-                const Extended phase = Mul(Div(pi, alpha), Sub(f, nyquist));
-                const Extended nyquistGain = Mul(nyquist, Sub(1, Sin(phase)));
+                const Extended phase = Mul(Div(Pi, alpha), Sub(f, Nyquist));
+                const Extended nyquistGain = Mul(Nyquist, Sub(1, Sin(phase)));
                 term = StoreSingle(Mul(gain, Pow(nyquistGain, 2)));
             }
             sum = StoreSingle(Add(sum, term));
             f = StoreSingle(Add(f, df));
             // The stop band is never visited; since α < 1 this test, not the bound
             // q, ends the loop.
-            if (LessEq(Mul(Add(1, alpha), nyquist), f)) break;
+            if (LessEq(Mul(Add(1, alpha), Nyquist), f)) break;
         }
         alpha = StoreSingle(Add(alpha, dAlpha));
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Errors.h"
+#include "core/Errors.h"
 #include "textdata/Cp1251.h"
 #include "textdata/NumberStream.h"
 #include "textdata/SiblingFiles.h"
@@ -18,25 +18,25 @@ struct FieldInfo {
     const char* Expected;
 };
 
-constexpr const char* anyInteger = "целое число от -2147483648 до 2147483647";
-constexpr const char* tableCount = "целое число от 0 до 199";
-constexpr const char* chartStep = "целое число не меньше 1";
-constexpr const char* anyNumber = "число";
+constexpr const char* AnyInteger = "целое число от -2147483648 до 2147483647";
+constexpr const char* TableCount = "целое число от 0 до 199";
+constexpr const char* ChartStep = "целое число не меньше 1";
+constexpr const char* AnyNumber = "число";
 
-constexpr FieldInfo responseCountField{"ResponseCount",
-                                       "размерность массива амплитудно-частотной характеристики", tableCount};
-constexpr FieldInfo canvasScaleXField{"CanvasScaleX", "масштаб графика по оси х", anyInteger};
-constexpr FieldInfo sweepCountField{"SweepCount", "число циклов для характеристики канала Найквиста",
-                                    tableCount};
-constexpr FieldInfo chartRowStepField{"ChartRowStep", "масштаб развертки по оси Y", chartStep};
-constexpr FieldInfo chartColumnStepField{"ChartColumnStep", "масштаб развертки по оси X", chartStep};
-constexpr FieldInfo resultScaleField{"ResultScale", "масштабный коэффициент", anyNumber};
-constexpr FieldInfo boltzmannField{"BoltzmannConstant", "постоянная Больцмана", anyNumber};
-constexpr FieldInfo noiseFactorField{"NoiseFactorDb", "шум фактор в децибелах", anyNumber};
-constexpr FieldInfo resistanceField{"InputResistance", "входное сопротивление", anyNumber};
-constexpr FieldInfo temperatureField{"Temperature", "температура", anyNumber};
-constexpr FieldInfo bandScaleField{"BandScale", "масштабный коэффициент полосы частот", anyNumber};
-constexpr FieldInfo levelScaleField{"ChartLevelScale", "масштаб по оси Y", anyNumber};
+constexpr FieldInfo ResponseCountField{"ResponseCount",
+                                       "размерность массива амплитудно-частотной характеристики", TableCount};
+constexpr FieldInfo CanvasScaleXField{"CanvasScaleX", "масштаб графика по оси х", AnyInteger};
+constexpr FieldInfo SweepCountField{"SweepCount", "число циклов для характеристики канала Найквиста",
+                                    TableCount};
+constexpr FieldInfo ChartRowStepField{"ChartRowStep", "масштаб развертки по оси Y", ChartStep};
+constexpr FieldInfo ChartColumnStepField{"ChartColumnStep", "масштаб развертки по оси X", ChartStep};
+constexpr FieldInfo ResultScaleField{"ResultScale", "масштабный коэффициент", AnyNumber};
+constexpr FieldInfo BoltzmannField{"BoltzmannConstant", "постоянная Больцмана", AnyNumber};
+constexpr FieldInfo NoiseFactorField{"NoiseFactorDb", "шум фактор в децибелах", AnyNumber};
+constexpr FieldInfo ResistanceField{"InputResistance", "входное сопротивление", AnyNumber};
+constexpr FieldInfo TemperatureField{"Temperature", "температура", AnyNumber};
+constexpr FieldInfo BandScaleField{"BandScale", "масштабный коэффициент полосы частот", AnyNumber};
+constexpr FieldInfo LevelScaleField{"ChartLevelScale", "масштаб по оси Y", AnyNumber};
 
 std::string FilePrefix(std::string_view fileName) { return "Файл \"" + std::string(fileName) + "\""; }
 
@@ -50,9 +50,9 @@ std::string FieldText(const FieldInfo& field) {
 
 // Names what the failed read found: the end of the file, or the token written
 // where the number should stand (an integer out of range included).
-[[noreturn]] void ThrowNotRead(std::string_view fileName, const NumberInputStream& stream,
-                               const std::string& field, const char* expected) {
-    const std::string_view token = stream.LastToken();
+[[noreturn]] void ThrowNotRead(std::string_view fileName, NumberInputStream& stream, const std::string& field,
+                               const char* expected) {
+    const std::string token = stream.LastToken();
     std::string found = "файл кончился";
     if (!token.empty()) {
         found = "записано \"" + Cp1251ToUtf8(token) + "\"";
@@ -67,104 +67,111 @@ std::string FieldText(const FieldInfo& field) {
                     std::to_string(value) + ", допустимо " + allowed);
 }
 
-// A read left its target untouched exactly when the stream is failed after it
-// (at end means the number was stored and the file ended right after it).
-bool ReadFailed(const NumberInputStream& stream) { return stream.State() == StreamState::Failed; }
-
 // Whether a number may end inside its token: only the last number a file must give
 // may, since nothing after it is read. Any other would leave the rest of its token
 // ("1,5", "100.5") to be taken for the next number, and the message would blame the
 // next field for this one's mistake.
 enum class TokenEnd { WhiteSpace, Anything };
 
-void CheckRead(std::string_view fileName, const NumberInputStream& stream, const std::string& field,
+// A field holds its number when the read stored one and left the stream usable: an
+// integer beyond 32 bits stores the nearer limit but fails the stream, and is no
+// value of the field.
+void CheckRead(std::string_view fileName, NumberInputStream& stream, bool stored, const std::string& field,
                const char* expected, TokenEnd end) {
-    if (ReadFailed(stream) || (end == TokenEnd::WhiteSpace && stream.StoppedInsideToken())) {
+    if (!stored || stream.State() == StreamState::Failed ||
+        (end == TokenEnd::WhiteSpace && stream.StoppedInsideToken())) {
         ThrowNotRead(fileName, stream, field, expected);
     }
 }
 
 void ReadIntField(NumberInputStream& stream, std::int32_t& target, const FieldInfo& field) {
-    stream.ReadInt(target);
-    CheckRead(files::NoiseParameters, stream, FieldText(field), field.Expected, TokenEnd::WhiteSpace);
+    const bool stored = stream.ReadInt(target);
+    CheckRead(files::NoiseParameters, stream, stored, FieldText(field), field.Expected, TokenEnd::WhiteSpace);
 }
 
 void ReadFloatField(NumberInputStream& stream, float& target, const FieldInfo& field,
                     TokenEnd end = TokenEnd::WhiteSpace) {
-    stream.ReadFloat(target);
-    CheckRead(files::NoiseParameters, stream, FieldText(field), field.Expected, end);
+    const bool stored = stream.ReadFloat(target);
+    CheckRead(files::NoiseParameters, stream, stored, FieldText(field), field.Expected, end);
 }
 
 }  // namespace
 
 void CheckResponseCount(std::int32_t value) {
-    if (value < 0 || value > NoiseMaxCount) ThrowRange(responseCountField, value, "от 0 до 199");
+    if (value < 0 || value > NoiseMaxCount) ThrowRange(ResponseCountField, value, "от 0 до 199");
 }
 
 void CheckSweepCount(std::int32_t value) {
-    if (value < 0 || value > NoiseMaxCount) ThrowRange(sweepCountField, value, "от 0 до 199");
+    if (value < 0 || value > NoiseMaxCount) ThrowRange(SweepCountField, value, "от 0 до 199");
 }
 
 void CheckChartRowStep(std::int32_t value) {
-    if (value < 1) ThrowRange(chartRowStepField, value, "не меньше 1");
+    if (value < 1) ThrowRange(ChartRowStepField, value, "не меньше 1");
 }
 
 void CheckChartColumnStep(std::int32_t value) {
-    if (value < 1) ThrowRange(chartColumnStepField, value, "не меньше 1");
+    if (value < 1) ThrowRange(ChartColumnStepField, value, "не меньше 1");
 }
 
-NoiseParameters ReadNoiseParameters() {
-    const std::string fileName(files::NoiseParameters);
-    NumberInputStream stream(fileName);
-    if (ReadFailed(stream)) ThrowNotOpened(fileName);
+NoiseParameters ReadNoiseParameters(const std::filesystem::path& folder) {
+    NumberInputStream stream(folder / files::NoiseParameters);
+    return ReadNoiseParameters(stream);
+}
+
+NoiseParameters ReadNoiseParameters(NumberInputStream& stream) {
+    if (stream.State() == StreamState::Failed) ThrowNotOpened(files::NoiseParameters);
 
     // Each count is checked right after it is read, so the first bad field is the
     // one the message names, whatever follows it.
     NoiseParameters p;
-    ReadIntField(stream, p.ResponseCount, responseCountField);
+    ReadIntField(stream, p.ResponseCount, ResponseCountField);
     CheckResponseCount(p.ResponseCount);
-    ReadIntField(stream, p.CanvasScaleX, canvasScaleXField);
-    ReadIntField(stream, p.SweepCount, sweepCountField);
+    ReadIntField(stream, p.CanvasScaleX, CanvasScaleXField);
+    ReadIntField(stream, p.SweepCount, SweepCountField);
     CheckSweepCount(p.SweepCount);
-    ReadIntField(stream, p.ChartRowStep, chartRowStepField);
+    ReadIntField(stream, p.ChartRowStep, ChartRowStepField);
     CheckChartRowStep(p.ChartRowStep);
-    ReadIntField(stream, p.ChartColumnStep, chartColumnStepField);
+    ReadIntField(stream, p.ChartColumnStep, ChartColumnStepField);
     CheckChartColumnStep(p.ChartColumnStep);
-    ReadFloatField(stream, p.ResultScale, resultScaleField);
-    ReadFloatField(stream, p.BoltzmannConstant, boltzmannField);
-    ReadFloatField(stream, p.NoiseFactorDb, noiseFactorField);
-    ReadFloatField(stream, p.InputResistance, resistanceField);
-    ReadFloatField(stream, p.Temperature, temperatureField);
-    ReadFloatField(stream, p.BandScale, bandScaleField);
-    ReadFloatField(stream, p.ChartLevelScale, levelScaleField, TokenEnd::Anything);
+    ReadFloatField(stream, p.ResultScale, ResultScaleField);
+    ReadFloatField(stream, p.BoltzmannConstant, BoltzmannField);
+    ReadFloatField(stream, p.NoiseFactorDb, NoiseFactorField);
+    ReadFloatField(stream, p.InputResistance, ResistanceField);
+    ReadFloatField(stream, p.Temperature, TemperatureField);
+    ReadFloatField(stream, p.BandScale, BandScaleField);
+    ReadFloatField(stream, p.ChartLevelScale, LevelScaleField, TokenEnd::Anything);
     stream.CloseStream();
     return p;
 }
 
-ChannelResponse ReadChannelResponse(std::int32_t responseCount) {
+ChannelResponse ReadChannelResponse(std::int32_t responseCount, const std::filesystem::path& folder) {
     // Checked before the file is touched: a count beyond the table would write
     // past its end.
     CheckResponseCount(responseCount);
+    NumberInputStream stream(folder / files::ChannelResponseData);
+    return ReadChannelResponse(responseCount, stream);
+}
 
-    const std::string fileName(files::ChannelResponseData);
-    NumberInputStream stream(fileName);
-    if (ReadFailed(stream)) ThrowNotOpened(fileName);
+ChannelResponse ReadChannelResponse(std::int32_t responseCount, NumberInputStream& stream) {
+    CheckResponseCount(responseCount);
+    const std::string_view fileName = files::ChannelResponseData;
+    if (stream.State() == StreamState::Failed) ThrowNotOpened(fileName);
 
     ChannelResponse response;
     const auto endOf = [responseCount](std::int32_t number) {
         return number == responseCount + 2 ? TokenEnd::Anything : TokenEnd::WhiteSpace;
     };
-    stream.ReadFloat(response.LeadValue1);
-    CheckRead(fileName, stream, "поле LeadValue1 (первое число файла)", anyNumber, endOf(1));
-    stream.ReadFloat(response.LeadValue2);
-    CheckRead(fileName, stream, "поле LeadValue2 (второе число файла)", anyNumber, endOf(2));
+    bool stored = stream.ReadFloat(response.LeadValue1);
+    CheckRead(fileName, stream, stored, "поле LeadValue1 (первое число файла)", AnyNumber, endOf(1));
+    stored = stream.ReadFloat(response.LeadValue2);
+    CheckRead(fileName, stream, stored, "поле LeadValue2 (второе число файла)", AnyNumber, endOf(2));
     for (std::int32_t i = 1; i <= responseCount; ++i) {
-        stream.ReadFloat(response.Values[i]);
+        stored = stream.ReadFloat(response.Values[i]);
         const std::string index = std::to_string(i);
-        CheckRead(fileName, stream,
+        CheckRead(fileName, stream, stored,
                   "поле Values[" + index + "] (значение " + index + " из " + std::to_string(responseCount) +
                       " амплитудно-частотной характеристики канала)",
-                  anyNumber, endOf(i + 2));
+                  AnyNumber, endOf(i + 2));
     }
     stream.CloseStream();
     return response;

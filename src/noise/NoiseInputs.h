@@ -4,6 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+
+class NumberInputStream;
 
 // Every table of the noise analysis has 200 slots, slot 0 unused, so a count of
 // response values or roll-off steps never exceeds this.
@@ -36,8 +39,9 @@ struct ChannelResponse {
     ResponseTable Values{};
 };
 
-// Reads "input_app_2.txt" from the working directory: five integers, then seven
-// floats, separated by any white space; anything after the twelfth is not read.
+// Reads "input_app_2.txt" from `folder` (the working directory when empty): five
+// integers, then seven floats, separated by any white space; anything after the
+// twelfth is not read.
 // Each field is checked as soon as it is read, so no unread or out-of-range value
 // ever leaves this function:
 //   - the file does not open: throws Exception naming the file;
@@ -52,17 +56,23 @@ struct ChannelResponse {
 //     value read and the allowed range.
 // Zero counts pass: their outcome is the division-by-zero fault of the computation.
 // A float beyond the single range raises EOverflow, like every read of the suite.
-NoiseParameters ReadNoiseParameters();
+NoiseParameters ReadNoiseParameters(const std::filesystem::path& folder = {});
+// The same from a stream over the bytes of "input_app_2.txt" (the messages name
+// that file); a stream failed from the start is the file that does not open.
+NoiseParameters ReadNoiseParameters(NumberInputStream& stream);
 
-// Reads "output_app_11_dachx.txt": two lead values, then responseCount values into
-// Values[1..responseCount]; anything after them is not read. The values are not
+// Reads "output_app_11_dachx.txt" from `folder` (the working directory when
+// empty): two lead values, then responseCount values into Values[1..responseCount];
+// anything after them is not read. The values are not
 // checked (a 0 or a tiny value faults later, in the computation).
 //   - responseCount outside 0..NoiseMaxCount: throws Exception before opening the file;
 //   - the file does not open, or one of the numbers is missing or malformed (for
 //     all but the last number, also when only part of its token is a number):
 //     throws Exception naming the file, which number could not be read and what
 //     was found in its place.
-ChannelResponse ReadChannelResponse(std::int32_t responseCount);
+ChannelResponse ReadChannelResponse(std::int32_t responseCount, const std::filesystem::path& folder = {});
+// The same from a stream over the bytes of "output_app_11_dachx.txt".
+ChannelResponse ReadChannelResponse(std::int32_t responseCount, NumberInputStream& stream);
 
 // Range checks of the parameters that size a table or drive a loop. Each throws
 // Exception «Файл "input_app_2.txt": поле <field> (<what it is>) = <value>,

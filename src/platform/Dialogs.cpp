@@ -15,14 +15,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTreeView>
 #include <algorithm>
-
-std::function<bool(TOpenDialog&)> TOpenDialog::ExecuteHook;
-std::function<bool(TSaveDialog&)> TSaveDialog::ExecuteHook;
-std::function<bool(TFontDialog&)> TFontDialog::ExecuteHook;
+#include <vector>
 
 QStringList ParseDialogFilter(const QString& filter) {
     QStringList result;
@@ -77,48 +75,31 @@ void WidenColumns(QFileDialog& dialog) {
     header->resizeSection(3, metrics.horizontalAdvance(QStringLiteral("31.12.2026 23:59")) + 16);
     dialog.resize(std::max(dialog.width(), header->length() + 220), dialog.height());
 }
-}  // namespace
 
-bool TFileDialog::Execute() {
-    bool result = false;
-    if (Hooked(result)) return result;
-
+bool RunModalFileDialog(TFileDialog& target) {
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(Saving() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setAcceptMode(target.Saving() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // The original dialogs ask nothing before replacing a file and accept a name
     // of a file that does not exist.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    const QStringList filters = ParseDialogFilter(filter_);
+    const QStringList filters = ParseDialogFilter(target.Filter());
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
-        if (filterIndex_ >= 1 && filterIndex_ <= filters.size())
-            dialog.selectNameFilter(filters[filterIndex_ - 1]);
+        const int index = target.FilterIndex();
+        if (index >= 1 && index <= filters.size()) dialog.selectNameFilter(filters[index - 1]);
     }
-    if (!fileName_.empty()) dialog.selectFile(QString::fromStdString(fileName_));
+    if (!target.GetFileName().empty()) dialog.selectFile(QString::fromStdString(target.GetFileName()));
     dialog.setProxyModel(new LocalizedFileColumns(&dialog));
     WidenColumns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    fileName_ = dialog.selectedFiles().front().toStdString();
+    target.SetFileName(dialog.selectedFiles().front().toStdString());
     const qsizetype selected = filters.indexOf(dialog.selectedNameFilter());
-    if (selected >= 0) filterIndex_ = static_cast<int>(selected) + 1;
+    if (selected >= 0) target.SetFilterIndex(static_cast<int>(selected) + 1);
     return true;
 }
 
-bool TOpenDialog::Hooked(bool& result) {
-    if (!ExecuteHook) return false;
-    result = ExecuteHook(*this);
-    return true;
-}
-
-bool TSaveDialog::Hooked(bool& result) {
-    if (!ExecuteHook) return false;
-    result = ExecuteHook(*this);
-    return true;
-}
-
-namespace {
 // The colour list of the classic font dialog, in its order.
 struct NamedColor {
     const char* Name;
@@ -182,12 +163,9 @@ TColor ColorOf(const QComboBox& list) {
     return TColor{static_cast<std::uint8_t>(color.red()), static_cast<std::uint8_t>(color.green()),
                   static_cast<std::uint8_t>(color.blue())};
 }
-}  // namespace
 
-bool TFontDialog::Execute() {
-    if (ExecuteHook) return ExecuteHook(*this);
-
-    QFontDialog dialog(font_, QApplication::activeWindow());
+bool RunModalFontDialog(TFontDialog& target) {
+    QFontDialog dialog(target.Font(), QApplication::activeWindow());
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     dialog.setWindowTitle(QStringLiteral("Шрифт"));
     ShowCyrillicFonts(dialog);
@@ -202,7 +180,7 @@ bool TFontDialog::Execute() {
             sample = edit;
         }
     }
-    QComboBox* colors = MakeColorList(effects ? static_cast<QWidget*>(effects) : &dialog, color_);
+    QComboBox* colors = MakeColorList(effects ? static_cast<QWidget*>(effects) : &dialog, target.Color());
     if (auto* layout = effects ? qobject_cast<QBoxLayout*>(effects->layout()) : nullptr) {
         auto* label = new QLabel(QStringLiteral("Цвет:"), effects);
         label->setBuddy(colors);
@@ -220,7 +198,50 @@ bool TFontDialog::Execute() {
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) buttons->addButton(QDialogButtonBox::Help);
 
     if (dialog.exec() != QDialog::Accepted) return false;
-    font_ = dialog.selectedFont();
-    color_ = ColorOf(*colors);
+    target.SetFont(dialog.selectedFont());
+    target.SetColor(ColorOf(*colors));
     return true;
+}
+
+// The box in the classic look: its buttons in the given order, the icon of its kind.
+int AskModally(const TQuestion& question) {
+    QMessageBox box(question.Icon == TQuestion::Kind::Warning ? QMessageBox::Warning : QMessageBox::Question,
+                    question.Title, question.Text, QMessageBox::NoButton, QApplication::activeWindow());
+    std::vector<QPushButton*> buttons;
+    for (const QString& caption : question.Buttons)
+        buttons.push_back(box.addButton(caption, QMessageBox::ActionRole));
+    const auto button = [&buttons](int index) {
+        return index >= 0 && static_cast<std::size_t>(index) < buttons.size()
+                   ? buttons[static_cast<std::size_t>(index)]
+                   : nullptr;
+    };
+    if (QPushButton* preset = button(question.DefaultButton)) box.setDefaultButton(preset);
+    if (QPushButton* escape = button(question.EscapeButton)) box.setEscapeButton(escape);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+    return chosen == buttons.end() ? question.EscapeButton : static_cast<int>(chosen - buttons.begin());
+}
+
+class ModalDialogs : public DialogService {
+public:
+    bool RunFileDialog(TFileDialog& dialog) override { return RunModalFileDialog(dialog); }
+    bool RunFontDialog(TFontDialog& dialog) override { return RunModalFontDialog(dialog); }
+    int Ask(const TQuestion& question) override { return AskModally(question); }
+};
+
+ModalDialogs modalDialogs;
+DialogService* currentDialogs = &modalDialogs;
+}  // namespace
+
+bool TFileDialog::Execute() { return Dialogs().RunFileDialog(*this); }
+
+bool TFontDialog::Execute() { return Dialogs().RunFontDialog(*this); }
+
+DialogService& Dialogs() { return *currentDialogs; }
+
+DialogService* SetDialogs(DialogService* service) {
+    DialogService* previous = currentDialogs;
+    currentDialogs = service ? service : &modalDialogs;
+    return previous == &modalDialogs ? nullptr : previous;
 }

@@ -1,15 +1,15 @@
 #pragma once
-// The common dialogs of the component library: open file, save file and font.
-// Each runs modally from Execute. Tests replace what Execute does through the
-// class's ExecuteHook, so no test ever waits on a dialog.
+// The common dialogs of the component library (open file, save file, font) and the
+// questions the program asks. Each runs through the dialog service in force: the
+// application's runs them modally; tests install one that answers, so no test ever
+// waits on a dialog.
 
 #include <QFont>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <string>
 
-#include "platform/Canvas.h"
+#include "core/Canvas.h"
 
 // The original filter syntax "Name|*.ext|Name2|*.a;*.b" as Qt name filters
 // ("Name (*.ext)", "Name2 (*.a *.b)"). An entry with an empty name ends the list,
@@ -29,15 +29,12 @@ public:
     int FilterIndex() const { return filterIndex_; }
     // The chosen file name, UTF-8, as the user typed or picked it (no extension is
     // added).
-    std::string FileName() const { return fileName_; }
     std::string GetFileName() const { return fileName_; }
     void SetFileName(std::string fileName) { fileName_ = std::move(fileName); }
 
-    // Runs the dialog; true if the user confirmed.
+    // Runs the dialog through the dialog service; true if the user confirmed.
     bool Execute();
-
-protected:
-    virtual bool Hooked(bool& result) = 0;
+    // A save dialog (true) or an open dialog.
     virtual bool Saving() const = 0;
 
 private:
@@ -49,21 +46,12 @@ private:
 // Asks for a file to open; the file need not exist.
 class TOpenDialog : public TFileDialog {
 public:
-    // When set, Execute calls this instead of showing the dialog.
-    static std::function<bool(TOpenDialog&)> ExecuteHook;
-
-protected:
-    bool Hooked(bool& result) override;
     bool Saving() const override { return false; }
 };
 
 // Asks for a file to save to; replacing an existing file asks nothing.
 class TSaveDialog : public TFileDialog {
 public:
-    static std::function<bool(TSaveDialog&)> ExecuteHook;
-
-protected:
-    bool Hooked(bool& result) override;
     bool Saving() const override { return true; }
 };
 
@@ -79,11 +67,52 @@ public:
     void SetColor(TColor color) { color_ = color; }
     TColor Color() const { return color_; }
 
+    // Runs the dialog through the dialog service; true if the user confirmed.
     bool Execute();
-
-    static std::function<bool(TFontDialog&)> ExecuteHook;
 
 private:
     QFont font_;
     TColor color_ = clBlack;
+};
+
+// A question in a box: a text and its answers as buttons.
+struct TQuestion {
+    enum class Kind { Warning, Question };
+    Kind Icon = Kind::Question;
+    QString Title;
+    QString Text;
+    QStringList Buttons;    // left to right
+    int DefaultButton = 0;  // the answer of the Enter key
+    int EscapeButton = -1;  // the answer of Esc and of the frame's close button
+};
+
+// How the program asks the user. The application's service runs Qt's modal dialogs
+// and boxes, over the active window.
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+    // Fills in the dialog's file name and filter index; true if the user confirmed.
+    virtual bool RunFileDialog(TFileDialog& dialog) = 0;
+    // Fills in the dialog's font and colour; true if the user confirmed.
+    virtual bool RunFontDialog(TFontDialog& dialog) = 0;
+    // The index of the button chosen; EscapeButton when the box was closed otherwise.
+    virtual int Ask(const TQuestion& question) = 0;
+};
+
+// The service in force: the modal one until another is installed.
+DialogService& Dialogs();
+// Installs a service (nullptr restores the modal one) and returns the previous one,
+// nullptr for the modal one.
+DialogService* SetDialogs(DialogService* service);
+
+// Installs a service for the lifetime of a scope, e.g. a test.
+class ScopedDialogs {
+public:
+    explicit ScopedDialogs(DialogService& service) : previous_(SetDialogs(&service)) {}
+    ~ScopedDialogs() { SetDialogs(previous_); }
+    ScopedDialogs(const ScopedDialogs&) = delete;
+    ScopedDialogs& operator=(const ScopedDialogs&) = delete;
+
+private:
+    DialogService* previous_;
 };

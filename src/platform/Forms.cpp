@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Errors.h"
+#include "core/Errors.h"
+#include "core/Reporter.h"
 #include "platform/QtReporter.h"
-#include "platform/Reporter.h"
 
 TApplication* Application = nullptr;
 
@@ -225,12 +225,6 @@ void TForm::closeEvent(QCloseEvent* event) {
 }
 
 TCanvas& TForm::Canvas() { return canvas_; }
-
-void TForm::PaintClient() {
-    canvas_.SetBrushColor(clBtnFace);
-    canvas_.FillRect(Rect(0, 0, canvas_.Width(), canvas_.Height()));
-    if (OnPaint) TApplication::HandleEvent([this] { OnPaint(this); });
-}
 
 void TForm::ClientPainted(const QRegion& region) {
     const std::vector<TRect> rects = RectsOf(region);

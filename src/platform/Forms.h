@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Canvas.h"
-#include "platform/FrameMetrics.h"
-#include "platform/RasterCanvas.h"
+#include "core/Canvas.h"
+#include "core/FrameMetrics.h"
+#include "core/RasterCanvas.h"
 
 class QFont;
 class QRegion;
@@ -76,9 +76,6 @@ public:
     // copied to the screen at every paint.
     TCanvas& Canvas();
     const RasterCanvas& CanvasImage() const { return canvas_; }
-    // What a paint does, without the screen: erase the image to clBtnFace, then run
-    // OnPaint under the error guard (an error is reported before this returns).
-    void PaintClient();
 
     // Paint: whenever the window or a part of it is exposed (shown, restored,
     // uncovered, brought to the front), the platform erases that part of the client

@@ -61,7 +61,6 @@ QMenu* TMenuItem::EnsureSubMenu() {
 TMenuItem* TMenuItem::AddItem(const QString& name, const QString& caption) {
     auto* item = new TMenuItem(this, name, caption);
     EnsureSubMenu()->addAction(item->action_);
-    items_.push_back(item);
     return item;
 }
 
@@ -82,7 +81,6 @@ TMainMenu::TMainMenu(TForm* owner) : QObject(owner), menuBar_(owner->menuBar()) 
 TMenuItem* TMainMenu::AddItem(const QString& name, const QString& caption) {
     auto* item = new TMenuItem(this, name, caption);
     menuBar_->addAction(item->action_);
-    items_.push_back(item);
     return item;
 }
 
@@ -94,7 +92,6 @@ TPopupMenu::TPopupMenu(QObject* owner) : QObject(owner), menu_(new QMenu()) {
 TMenuItem* TPopupMenu::AddItem(const QString& name, const QString& caption) {
     auto* item = new TMenuItem(this, name, caption);
     menu_->addAction(item->action_);
-    items_.push_back(item);
     return item;
 }
 

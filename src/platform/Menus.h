@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QString>
 #include <functional>
-#include <vector>
 
 #include "platform/Forms.h"
 
@@ -29,8 +28,6 @@ public:
 
     // The caption as given; a lone "&" stays "&" though the menu shows a blank.
     QString Caption() const;
-    int Count() const { return static_cast<int>(items_.size()); }
-    TMenuItem* Items(int index) const { return items_.at(static_cast<std::size_t>(index)); }
     QAction* Action() const { return action_; }
     // The submenu, or nullptr for a command item.
     QMenu* SubMenu() const { return subMenu_; }
@@ -48,7 +45,6 @@ private:
     QString caption_;
     QAction* action_;
     QMenu* subMenu_ = nullptr;
-    std::vector<TMenuItem*> items_;
 };
 
 // The menu bar of a window. It takes client height: the window's client area
@@ -61,13 +57,10 @@ public:
 
     // A new menu-bar entry at the right end.
     TMenuItem* AddItem(const QString& name, const QString& caption);
-    int Count() const { return static_cast<int>(items_.size()); }
-    TMenuItem* Items(int index) const { return items_.at(static_cast<std::size_t>(index)); }
     QMenuBar* MenuBar() const { return menuBar_; }
 
 private:
     QMenuBar* menuBar_;
-    std::vector<TMenuItem*> items_;
 };
 
 // A context menu shown on a right click of the controls it is attached to, in
@@ -79,13 +72,10 @@ public:
     explicit TPopupMenu(QObject* owner);
 
     TMenuItem* AddItem(const QString& name, const QString& caption);
-    int Count() const { return static_cast<int>(items_.size()); }
-    TMenuItem* Items(int index) const { return items_.at(static_cast<std::size_t>(index)); }
     QMenu* Menu() const { return menu_; }
     // Makes this the context menu of the widget (a window's client area or a control).
     void AttachTo(QWidget* widget);
 
 private:
     QMenu* menu_;
-    std::vector<TMenuItem*> items_;
 };

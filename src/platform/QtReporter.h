@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "platform/Reporter.h"
+#include "core/Reporter.h"
 
 // Shows every report in a modal box over the active window: errors in the
 // standard error box titled with the application title, math errors in a stop

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/Errors.h"
+#include "core/Errors.h"
 #include "textdata/Cp1251.h"
 
 namespace {

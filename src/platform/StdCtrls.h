@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Canvas.h"
+#include "core/Canvas.h"
 #include "platform/Forms.h"
 
 // A multi-line, editable text pane whose text can be replaced by a whole file and

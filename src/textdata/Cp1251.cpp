@@ -10,7 +10,7 @@ constexpr char32_t Replacement = 0xFFFD;
 // Bytes 0x80 to 0xBF; 0x00 to 0x7F are ASCII and 0xC0 to 0xFF are U+0410 to U+044F.
 // The one unassigned byte, 0x98, stands for the control character U+0098, as in
 // Windows' own conversion, so that a file opened and saved again keeps that byte.
-constexpr std::array<char32_t, 64> upperHalf = {
+constexpr std::array<char32_t, 64> UpperHalf = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  //
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  //
     0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
@@ -24,7 +24,7 @@ constexpr std::array<char32_t, 64> upperHalf = {
 char32_t DecodeByte(unsigned char byte) {
     if (byte < 0x80) return byte;
     if (byte >= 0xC0) return 0x0410 + (byte - 0xC0);
-    return upperHalf[byte - 0x80];
+    return UpperHalf[byte - 0x80];
 }
 
 // The byte for a character, or 0 when the code page lacks it (NUL itself is
@@ -32,8 +32,8 @@ char32_t DecodeByte(unsigned char byte) {
 unsigned char EncodeChar(char32_t c) {
     if (c < 0x80) return static_cast<unsigned char>(c);
     if (c >= 0x0410 && c <= 0x044F) return static_cast<unsigned char>(0xC0 + (c - 0x0410));
-    for (std::size_t i = 0; i < upperHalf.size(); ++i) {
-        if (upperHalf[i] == c) return static_cast<unsigned char>(0x80 + i);
+    for (std::size_t i = 0; i < UpperHalf.size(); ++i) {
+        if (UpperHalf[i] == c) return static_cast<unsigned char>(0x80 + i);
     }
     return 0;
 }

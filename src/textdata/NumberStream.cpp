@@ -1,8 +1,9 @@
 #include "textdata/NumberStream.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "textdata/Numeric.h"
@@ -12,13 +13,22 @@ namespace {
 // The end-of-text byte: it and everything after it are never read.
 constexpr char EndOfText = '\x1A';
 
+// The stream's buffer: large enough that a read system call is rare, small enough
+// that a stream costs the same whatever the size of its file.
+constexpr std::size_t BufferSize = 64 * 1024;
+
+// The token quoted in messages is looked for ahead of the read position; it must
+// fit in the buffer beside nothing else.
+static_assert(BufferSize > NumberInputStream::LastTokenLimit);
+
 // Significant digits that take part in the conversion; further ones count only
 // for the magnitude.
 constexpr int SignificantDigits = 17;
 
 // The written exponent is clamped to this magnitude while it is gathered. The
-// digit count that shifts it is bounded by the file's size, far below this, so the
-// sum of the two still says whether the value lies beyond either end of the range.
+// digit count that shifts it is bounded by what a file can hold, far below this,
+// so the sum of the two still says whether the value lies beyond either end of the
+// range.
 constexpr std::int64_t ExponentClamp = std::int64_t{1} << 50;
 // The decimal exponent handed to the conversion: far beyond the range of double in
 // either direction, so a value clamped to it is already an infinity or zero.
@@ -34,29 +44,17 @@ std::int64_t Clamp(std::int64_t value, std::int64_t limit) {
     return value;
 }
 
-// The whole file as the streams see it: cut at the end-of-text byte, CR LF as LF.
-// A lone CR is kept; it is white space to the number grammar anyway.
-bool LoadText(const std::string& fileName, std::string& text) {
-    std::FILE* file = std::fopen(fileName.c_str(), "rb");
-    if (!file) return false;
-    std::string raw;
-    char chunk[16384];
-    std::size_t count = 0;
-    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) raw.append(chunk, count);
-    // A directory opens on POSIX systems but fails on the first read.
-    const bool ok = !std::ferror(file);
-    std::fclose(file);
-    if (!ok) return false;
-
-    const std::size_t end = raw.find(EndOfText);
-    if (end != std::string::npos) raw.resize(end);
-    text.clear();
-    text.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
-        text += raw[i];
+// "[-]d...de<exponent>" with 1 to 17 significant digits, correctly rounded to double.
+// from_chars leaves its target alone when the value is beyond the double range; the
+// order of magnitude then tells an infinity from a zero.
+double ConvertDigits(const char* text, std::size_t length, bool negative, std::int64_t order) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text, text + length, value, std::chars_format::scientific);
+    if (error == std::errc::result_out_of_range) {
+        value = order > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        return negative ? -value : value;
     }
-    return true;
+    return value;
 }
 
 }  // namespace
@@ -64,115 +62,162 @@ bool LoadText(const std::string& fileName, std::string& text) {
 // ---------------------------------------------------------------------------
 // NumberInputStream
 
-// The file is read whole at the opening: the files are small, and a sibling
-// calculator rewriting the file meanwhile then cannot hand us half of each state.
-NumberInputStream::NumberInputStream(const std::string& fileName) {
-    if (LoadText(fileName, text_)) state_ = StreamState::Good;
+NumberInputStream::NumberInputStream(const std::filesystem::path& fileName)
+    : NumberInputStream(std::make_unique<FileSource>(fileName)) {}
+
+NumberInputStream::NumberInputStream(std::unique_ptr<ByteSource> source)
+    : source_(std::move(source)), buffer_(std::make_unique<char[]>(BufferSize)) {
+    // The first piece is read at once, so a file that cannot be read (a directory)
+    // fails the stream from the start, like one that does not open.
+    if (source_->Failed()) return;
+    state_ = StreamState::Good;
+    Refill();
+    if (source_->Failed()) state_ = StreamState::Failed;
 }
 
 NumberInputStream::~NumberInputStream() = default;
 
+// The state stays as it was; with the source gone, every later read fails.
 void NumberInputStream::CloseStream() {
-    // Nothing is held open; dropping the text makes every later read fail.
-    text_.clear();
-    text_.shrink_to_fit();
-    pos_ = 0;
+    source_.reset();
+    pos_ = end_ = 0;
+    sourceDone_ = true;
+    tokenKnown_ = false;
 }
 
-int NumberInputStream::Peek() const {
-    return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : -1;
+bool NumberInputStream::Refill() {
+    if (sourceDone_ || !source_) return false;
+    // The bytes of the token read last that the move below would drop, kept for
+    // LastToken as far as it quotes.
+    if (tokenKnown_ && tokenStart_ < pos_) {
+        const std::size_t count = std::min(pos_ - tokenStart_, LastTokenLimit - tokenSavedLength_);
+        std::memcpy(tokenSaved_ + tokenSavedLength_, buffer_.get() + tokenStart_, count);
+        tokenSavedLength_ += count;
+        tokenStart_ = pos_;
+    }
+    // The bytes not taken yet move to the front.
+    const std::size_t kept = end_ - pos_;
+    std::memmove(buffer_.get(), buffer_.get() + pos_, kept);
+    if (tokenKnown_) tokenStart_ -= pos_;
+    pos_ = 0;
+    end_ = kept;
+    // One read system call at a time; a caller that needs more asks again.
+    const std::size_t count = source_->Read(buffer_.get() + end_, BufferSize - end_);
+    if (count == 0) {
+        sourceDone_ = true;
+    } else if (const void* endOfText = std::memchr(buffer_.get() + end_, EndOfText, count)) {
+        end_ = static_cast<std::size_t>(static_cast<const char*>(endOfText) - buffer_.get());
+        sourceDone_ = true;
+    } else {
+        end_ += count;
+    }
+    return end_ > kept;
+}
+
+int NumberInputStream::PeekAfterRefill() {
+    while (pos_ >= end_) {
+        if (!Refill()) return -1;
+    }
+    return static_cast<unsigned char>(buffer_[pos_]);
 }
 
 bool NumberInputStream::SkipWhiteSpace() {
-    while (IsWhiteSpace(Peek())) ++pos_;
-    return Peek() != -1;
+    int c = Peek();
+    while (IsWhiteSpace(c)) {
+        ++pos_;
+        c = Peek();
+    }
+    return c != -1;
+}
+
+bool NumberInputStream::Fail() {
+    state_ = StreamState::Failed;
+    return false;
 }
 
 bool NumberInputStream::BeginRead() {
-    tokenStart_ = std::string::npos;
-    if (state_ != StreamState::Good || !SkipWhiteSpace()) {
-        state_ = StreamState::Failed;
-        return false;
-    }
+    tokenKnown_ = false;
+    if (state_ != StreamState::Good || !SkipWhiteSpace()) return Fail();
+    tokenKnown_ = true;
     tokenStart_ = pos_;
+    tokenSavedLength_ = 0;
     return true;
 }
 
-std::string_view NumberInputStream::LastToken() const {
-    if (tokenStart_ >= text_.size()) return {};
-    std::size_t end = tokenStart_;
-    while (end < text_.size() && end - tokenStart_ < LastTokenLimit &&
-           !IsWhiteSpace(static_cast<unsigned char>(text_[end]))) {
-        ++end;
+std::string NumberInputStream::LastToken() {
+    if (!tokenKnown_) return {};
+    // A refill keeps the token (saved part and buffer) whole, so after one the
+    // token is simply gathered again.
+    for (;;) {
+        std::string token(tokenSaved_, tokenSavedLength_);
+        std::size_t at = tokenStart_;
+        while (token.size() < LastTokenLimit && at < end_ &&
+               !IsWhiteSpace(static_cast<unsigned char>(buffer_[at])))
+            token += buffer_[at++];
+        if (token.size() == LastTokenLimit || at < end_ || !Refill()) return token;
     }
-    return std::string_view(text_).substr(tokenStart_, end - tokenStart_);
 }
 
-bool NumberInputStream::StoppedInsideToken() const {
-    return state_ != StreamState::Failed && Peek() != -1 && !IsWhiteSpace(Peek());
+bool NumberInputStream::StoppedInsideToken() {
+    if (state_ == StreamState::Failed) return false;
+    const int next = Peek();
+    return next != -1 && !IsWhiteSpace(next);
 }
 
-// Contract: on a good stream, skips white space and takes "[+-]digits". A
-// complete number in range is stored; out of range the nearer 32-bit limit is
-// stored and the stream fails. No number (end of text, a sign alone, any other
-// byte) fails the stream and leaves the target as it was; bytes taken stay taken.
-// The stream is at end when the text ends right after a stored number.
-void NumberInputStream::ReadInt(std::int32_t& target) {
-    if (!BeginRead()) return;
+bool NumberInputStream::ReadInt(std::int32_t& target) {
+    if (!BeginRead()) return false;
     bool negative = false;
-    if (Peek() == '+' || Peek() == '-') {
-        negative = Peek() == '-';
+    int c = Peek();
+    if (c == '+' || c == '-') {
+        negative = c == '-';
         ++pos_;
+        c = Peek();
     }
-    if (!IsDigit(Peek())) {
-        state_ = StreamState::Failed;
-        return;
-    }
+    if (!IsDigit(c)) return Fail();
     // The magnitude stops growing once it is past every limit.
     constexpr std::int64_t cap = std::int64_t{1} << 40;
     std::int64_t magnitude = 0;
-    while (IsDigit(Peek())) {
-        if (magnitude < cap) magnitude = magnitude * 10 + (Peek() - '0');
+    do {
+        if (magnitude < cap) magnitude = magnitude * 10 + (c - '0');
         ++pos_;
-    }
+        c = Peek();
+    } while (IsDigit(c));
     const std::int64_t value = negative ? -magnitude : magnitude;
     constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
     constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
     if (value < lowest || value > highest) {
         target = static_cast<std::int32_t>(value < lowest ? lowest : highest);
-        state_ = StreamState::Failed;
-        return;
+        Fail();
+        return true;
     }
     target = static_cast<std::int32_t>(value);
-    if (Peek() == -1) state_ = StreamState::AtEnd;
+    if (c == -1) state_ = StreamState::AtEnd;
+    return true;
 }
 
-// Contract: on a good stream, skips white space and takes
-// "[+-] digits with at most one point, at least one digit [(e|E)[+-]digits]".
-// The exponent marker is taken only after a digit and must then be followed by
-// digits. The value is the first 17 significant digits, correctly rounded to
-// double, then rounded to float. Beyond the double range it is an infinity of its
-// sign; a finite double that rounds beyond the float range throws EOverflow (the
-// target keeps its value, the bytes stay taken); tiny values become subnormals or
-// zero. Failures and the at-end state are as for ReadInt.
-void NumberInputStream::ReadFloat(float& target) {
-    if (!BeginRead()) return;
-    std::string digits;  // up to 17 significant digits, as text
-    if (Peek() == '+' || Peek() == '-') {
-        if (Peek() == '-') digits += '-';
+bool NumberInputStream::ReadFloat(float& target) {
+    if (!BeginRead()) return false;
+    // "[-]" + up to 17 digits + "e" + the clamped exponent: no allocation per token.
+    char text[1 + SignificantDigits + 1 + 24];
+    std::size_t length = 0;
+    bool negative = false;
+    int c = Peek();
+    if (c == '+' || c == '-') {
+        negative = c == '-';
+        if (negative) text[length++] = '-';
         ++pos_;
+        c = Peek();
     }
     bool anyDigit = false;
     bool point = false;
     int significant = 0;
     std::int64_t scale = 0;  // power of ten that the gathered digits still need
-    for (;;) {
-        const int c = Peek();
+    for (;; ++pos_, c = Peek()) {
         if (IsDigit(c)) {
             anyDigit = true;
             if (c != '0' || significant > 0) {
                 if (significant < SignificantDigits) {
-                    digits += static_cast<char>(c);
+                    text[length++] = static_cast<char>(c);
                     ++significant;
                     if (point) --scale;
                 } else if (!point) {
@@ -186,43 +231,38 @@ void NumberInputStream::ReadFloat(float& target) {
         } else {
             break;
         }
-        ++pos_;
     }
-    if (!anyDigit) {
-        state_ = StreamState::Failed;
-        return;
-    }
+    if (!anyDigit) return Fail();
     std::int64_t exponent = 0;
-    if (Peek() == 'e' || Peek() == 'E') {
+    if (c == 'e' || c == 'E') {
         ++pos_;
+        c = Peek();
         bool negativeExponent = false;
-        if (Peek() == '+' || Peek() == '-') {
-            negativeExponent = Peek() == '-';
+        if (c == '+' || c == '-') {
+            negativeExponent = c == '-';
             ++pos_;
+            c = Peek();
         }
-        if (!IsDigit(Peek())) {
-            state_ = StreamState::Failed;
-            return;
-        }
-        while (IsDigit(Peek())) {
-            exponent = Clamp(exponent * 10 + (Peek() - '0'), ExponentClamp);
+        if (!IsDigit(c)) return Fail();
+        do {
+            exponent = Clamp(exponent * 10 + (c - '0'), ExponentClamp);
             ++pos_;
-        }
+            c = Peek();
+        } while (IsDigit(c));
         if (negativeExponent) exponent = -exponent;
     }
 
-    double value = 0;
-    if (significant == 0) {
-        value = digits == "-" ? -0.0 : 0.0;
-    } else {
-        // Digits and an exponent only: no decimal point, so the C locale's
-        // separator cannot matter.
-        digits += 'e';
-        digits += std::to_string(Clamp(scale + exponent, ConversionClamp));
-        value = std::strtod(digits.c_str(), nullptr);
+    double value = negative ? -0.0 : 0.0;
+    if (significant > 0) {
+        const std::int64_t written = Clamp(scale + exponent, ConversionClamp);
+        text[length++] = 'e';
+        length =
+            static_cast<std::size_t>(std::to_chars(text + length, text + sizeof text, written).ptr - text);
+        value = ConvertDigits(text, length, negative, written + significant - 1);
     }
     target = StoreSingle(value);  // may throw EOverflow; target then unchanged
-    if (Peek() == -1) state_ = StreamState::AtEnd;
+    if (c == -1) state_ = StreamState::AtEnd;
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -230,16 +270,13 @@ void NumberInputStream::ReadFloat(float& target) {
 
 // "wb": the file is created or cut to zero at once, and the line end translation
 // is ours, the same on every system.
-NumberOutputStream::NumberOutputStream(const std::string& fileName) {
+NumberOutputStream::NumberOutputStream(const std::filesystem::path& fileName) {
     file_ = std::fopen(fileName.c_str(), "wb");
     if (file_) state_ = StreamState::Good;
 }
 
 NumberOutputStream::~NumberOutputStream() { CloseStream(); }
 
-// Contract: appends the bytes to the buffer, each 0x0A as CR LF. Nothing reaches
-// the file before the next line end or the close. Does nothing on a failed or
-// closed stream.
 void NumberOutputStream::WriteText(std::string_view bytes) {
     if (state_ != StreamState::Good || !file_) return;
     for (char byte : bytes) {
@@ -248,29 +285,22 @@ void NumberOutputStream::WriteText(std::string_view bytes) {
     }
 }
 
-// Contract: the decimal digits, "-" before a negative value, never "+".
 void NumberOutputStream::WriteInt(std::int32_t value) {
     char text[16];
     const auto result = std::to_chars(text, text + sizeof text, value);
     WriteText(std::string_view(text, static_cast<std::size_t>(result.ptr - text)));
 }
 
-// Contract: the text of FormatFloat.
 void NumberOutputStream::WriteFloat(float value) { WriteText(FormatFloat(value)); }
 
-// Contract: the byte as it stands (0x0A as CR LF).
 void NumberOutputStream::WriteChar(char byte) { WriteText(std::string_view(&byte, 1)); }
 
-// Contract: CR LF, then the whole buffer goes to the file and the file is flushed.
-// A write the file system refuses fails the stream; what reached the file stays.
 void NumberOutputStream::WriteLineEnd() {
     if (state_ != StreamState::Good || !file_) return;
     buffer_ += "\r\n";
     Flush();
 }
 
-// Contract: writes what is buffered and closes the file; a second call, or a call
-// on a stream that never opened, does nothing. Never throws.
 void NumberOutputStream::CloseStream() {
     if (!file_) return;
     if (state_ == StreamState::Good) Flush();
@@ -287,10 +317,6 @@ void NumberOutputStream::Flush() {
     buffer_.clear();
 }
 
-// Contract: NaN "nan", infinities "inf", each with "-" when the sign bit is set;
-// either zero "0"; otherwise printf's "%.6g" of the value widened to double (the
-// exact value rounded to 6 significant digits, ties to even), with the full stop
-// as the point whatever the process locale says.
 std::string FormatFloat(float value) {
     if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
     if (std::isinf(value)) return std::signbit(value) ? "-inf" : "inf";

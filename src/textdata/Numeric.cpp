@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "platform/Errors.h"
-#include "platform/Reporter.h"
+#include "core/Errors.h"
+#include "core/Reporter.h"
 
 // Every expression is evaluated in the x87 double-extended format; the helpers
 // below and the overflow thresholds rely on its 64-bit significand.
@@ -48,9 +48,6 @@ double ToDoubleArgument(Extended x) {
 
 }  // namespace
 
-// Contract: round to nearest, ties to even. A finite value whose rounding is an
-// infinity throws EOverflow; one just above FLT_MAX that rounds down gives FLT_MAX.
-// NaN and infinities are stored silently; tiny values become subnormals or zero.
 float StoreSingle(Extended value) {
     if (std::isfinite(value) && std::fabs(value) > FLT_MAX) {
         if (std::fabs(value) >= FloatOverflowThreshold) throw EOverflow();
@@ -59,10 +56,6 @@ float StoreSingle(Extended value) {
     return static_cast<float>(value);
 }
 
-// Contract for Add, Sub, Mul, Div: the long double result of the operation. The
-// invalid cases throw EInvalidOp, a finite non-zero dividend over zero throws
-// EZeroDivide, a finite pair with an infinite result throws EOverflow. A NaN
-// operand gives a NaN without a fault.
 Extended Add(Extended a, Extended b) {
     if (OppositeInfinities(a, b)) throw EInvalidOp();
     return CheckOverflow(a + b, a, b);
@@ -88,8 +81,6 @@ Extended Div(Extended a, Extended b) {
     return CheckOverflow(a / b, a, b);
 }
 
-// Contract for the comparisons: the ordinary result; EInvalidOp when either
-// operand is a NaN (the ordered comparisons the compiler emits for the x87).
 bool Less(Extended a, Extended b) {
     CheckComparable(a, b);
     return a < b;
@@ -110,21 +101,17 @@ bool GreaterEq(Extended a, Extended b) {
     return a >= b;
 }
 
-// Contract: the low 32 bits of the exact product, as a signed value. Never throws.
 std::int32_t IntMul(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
 }
 
-// Contract: the quotient truncated toward zero; EDivByZero for b = 0; the one
-// quotient beyond the range, INT32_MIN / -1, wraps to INT32_MIN.
 std::int32_t IntDiv(std::int32_t a, std::int32_t b) {
     if (b == 0) throw EDivByZero();
     if (a == std::numeric_limits<std::int32_t>::min() && b == -1) return a;
     return a / b;
 }
 
-// Contract: as the x87 conversion to a 64-bit integer followed by keeping the low
-// half. The range test comes first because converting an out-of-range value is
+// The range test comes first because converting an out-of-range value is
 // undefined in C++; the wrap goes through unsigned types for the same reason.
 std::int32_t TruncateToInt(Extended value) {
     if (std::isnan(value) || std::fabs(value) >= 0x1p63L) return 0;
@@ -132,10 +119,6 @@ std::int32_t TruncateToInt(Extended value) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(wide)));
 }
 
-// Contract: a negative argument (including -inf) reports "sqrt: DOMAIN error" and
-// gives a positive quiet NaN, so it is written "nan"; +-0 gives the argument itself
-// (after the rounding to double, so a long double too small for double gives +-0);
-// a NaN gives a NaN silently; +inf gives +inf.
 Extended Sqrt(Extended x) {
     const double argument = ToDoubleArgument(x);
     if (std::isnan(argument)) return x;
@@ -147,12 +130,6 @@ Extended Sqrt(Extended x) {
     return std::sqrt(argument);
 }
 
-// Contract: the C library's pow in double, widened. An infinite result from finite
-// arguments (overflow, or a zero base with a negative exponent) reports
-// "pow: OVERFLOW error" and gives +inf. A result below the normal double range
-// gives +0 without a report. A negative finite base with a finite non-whole
-// exponent reports "pow: DOMAIN error" and gives a positive quiet NaN. Other
-// cases (NaN or infinite arguments) are the C library's result, silently.
 Extended Pow(Extended base, Extended exponent) {
     const double x = ToDoubleArgument(base);
     const double y = ToDoubleArgument(exponent);
@@ -169,16 +146,8 @@ Extended Pow(Extended base, Extended exponent) {
     return result;
 }
 
-// Contract: the C library's sin in double, widened. An infinite argument gives a
-// NaN without a fault or report.
 Extended Sin(Extended x) { return std::sin(ToDoubleArgument(x)); }
 
-// Contract: the C library's fmod in double, widened. A zero divisor or an infinite
-// dividend gives a NaN without a fault or report.
-Extended Fmod(Extended x, Extended y) { return std::fmod(ToDoubleArgument(x), ToDoubleArgument(y)); }
-
-// Contract: shows "<function>: <kind> error" through the reporter in force and
-// returns when the report is closed.
 void ReportMathError(const char* function, const char* kind) {
     Reporter().ShowMathError(std::string(function) + ": " + kind + " error");
 }

@@ -2,7 +2,7 @@
 
 namespace {
 using enum FileFormat;
-constexpr SiblingFile catalogue[] = {
+constexpr SiblingFile Catalogue[] = {
     {files::InterferenceTable, 1, "N4", PaneText},
     {files::InterferenceGraph, 1, "N4", PaneText},
     {files::InterferenceChart, 1, "Form2", CurveChart},
@@ -39,4 +39,4 @@ constexpr SiblingFile catalogue[] = {
 };
 }  // namespace
 
-std::span<const SiblingFile> SiblingCatalogue() { return catalogue; }
+std::span<const SiblingFile> SiblingCatalogue() { return Catalogue; }

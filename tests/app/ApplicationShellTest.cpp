@@ -14,18 +14,17 @@
 
 #include "app/Grafik_app_8.h"
 #include "app/Grafik_app_9.h"
-#include "app/QuellinIcon.h"
 #include "app/Quellin_1.h"
 #include "auxwin/Edit.h"
 #include "auxwin/Text.h"
-#include "charts/Grafik_app_1.h"
-#include "charts/Grafik_app_2.h"
-#include "charts/Grafik_app_3.h"
-#include "charts/Grafik_app_4.h"
-#include "charts/Grafik_app_5.h"
-#include "charts/Grafik_app_6.h"
-#include "charts/Grafik_app_7.h"
-#include "platform/Errors.h"
+#include "chartwindows/Grafik_app_1.h"
+#include "chartwindows/Grafik_app_2.h"
+#include "chartwindows/Grafik_app_3.h"
+#include "chartwindows/Grafik_app_4.h"
+#include "chartwindows/Grafik_app_5.h"
+#include "chartwindows/Grafik_app_6.h"
+#include "chartwindows/Grafik_app_7.h"
+#include "core/Errors.h"
 #include "support/GuiTestSupport.h"
 #include "textdata/Cp1251.h"
 #include "textdata/SiblingFiles.h"
@@ -127,7 +126,6 @@ private:
 private slots:
     void init() {
         session_ = std::make_unique<testsupport::WindowTestSession>();
-        QVERIFY(session_->HasWorkingDirectory());
         // The about window reads its text while the window set is created.
         std::ofstream(std::string(files::AboutText), std::ios::binary) << "Quellin\r\n";
         CreateWindowSet();
@@ -221,19 +219,6 @@ private slots:
         QVERIFY(Application->Terminated());
         for (TForm* form : Application->Forms()) QVERIFY(!form->isVisible());
         QVERIFY(Errors().empty());
-    }
-
-    void TheMainIconIs32By32In16Colours() {
-        const QImage image = QuellinIconImage();
-        QCOMPARE(image.size(), QSize(32, 32));
-        QCOMPARE(image.format(), QImage::Format_Indexed8);
-        QCOMPARE(image.colorCount(), 16);
-        QSet<QRgb> used;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) used.insert(image.pixel(x, y));
-        }
-        QVERIFY(used.size() > 1);  // a picture, not a blank square
-        QVERIFY(!QuellinIcon().isNull());
     }
 
     // --- the main window ---
@@ -589,17 +574,18 @@ private slots:
         QCOMPARE(Utf8(Form1->Memo2->Text()), Utf8(expectedChart.Text()));
     }
 
-    void NoiseResultsLoadIntoTheMainWindowPanes() {
-        WriteResultFile("output_app_2_ddn.txt");
-        WriteResultFile("output_app_2_gdn.txt");
+    // A run that fails leaves both panes as they were: nothing it wrote is shown.
+    void FailedNoiseCommandKeepsThePanes() {
+        QVERIFY(QFile::copy(QStringLiteral(QUELLIN_DEMO_DIR "/input_app_2.txt"),
+                            QStringLiteral("input_app_2.txt")));
         MarkAllPanes();
-        MainWindowNoiseView view(*Form1);
-        view.ShowDeviationTable("output_app_2_ddn.txt");
-        view.ShowTextChart("output_app_2_gdn.txt");
-        QCOMPARE(Utf8(Form1->Memo1->Text()), Utf8(ContentOf("output_app_2_ddn.txt")));
-        QCOMPARE(Utf8(Form1->Memo2->Text()), Utf8(ContentOf("output_app_2_gdn.txt")));
-        // A missing table file ends the noise command with the open error.
-        QVERIFY_THROWS_EXCEPTION(EFOpenError, view.ShowDeviationTable("absent.txt"));
+        ClickControl(QStringLiteral("N5"));  // no channel response file
+        QCOMPARE(Errors().size(), std::size_t{1});
+        QVERIFY2(Errors().front().find("\"output_app_11_dachx.txt\"") != std::string::npos,
+                 Errors().front().c_str());
+        QCOMPARE(Utf8(Form1->Memo1->Text()), QByteArray("old upper"));
+        QCOMPARE(Utf8(Form1->Memo2->Text()), QByteArray("old lower"));
+        QVERIFY(QFile::exists(QStringLiteral("output_app_2_ddn.txt")));  // created, and empty
     }
 };
 

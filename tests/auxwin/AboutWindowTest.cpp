@@ -10,7 +10,7 @@
 #include <string>
 
 #include "auxwin/Text.h"
-#include "platform/Errors.h"
+#include "core/Errors.h"
 #include "platform/Forms.h"
 #include "support/FileBytes.h"
 #include "support/GuiTestSupport.h"
@@ -28,10 +28,7 @@ private:
     std::unique_ptr<testsupport::WindowTestSession> session_;
 
 private slots:
-    void init() {
-        session_ = std::make_unique<testsupport::WindowTestSession>();
-        QVERIFY(session_->HasWorkingDirectory());
-    }
+    void init() { session_ = std::make_unique<testsupport::WindowTestSession>(); }
 
     void cleanup() {
         const QString modal = session_->Finish();
@@ -101,7 +98,6 @@ private slots:
                 QStringLiteral("Не удается открыть файл \"Text_ins.txt\" в рабочей папке \"") +
                 QDir::currentPath() + QStringLiteral("\": файл не найден");
             QCOMPARE(QString::fromStdString(error.Message()), expected);
-            QCOMPARE(error.FileName(), std::string("Text_ins.txt"));
         }
         QVERIFY(Form5 == nullptr);
         QVERIFY(Application->Forms().empty());

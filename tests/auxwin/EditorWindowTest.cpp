@@ -39,8 +39,8 @@
 #include <string>
 
 #include "auxwin/Edit.h"
+#include "core/Errors.h"
 #include "platform/Dialogs.h"
-#include "platform/Errors.h"
 #include "platform/Forms.h"
 #include "support/FileBytes.h"
 #include "support/GuiTestSupport.h"
@@ -59,46 +59,6 @@ const std::string DataFileBytes =
 const char* const DataFileText = "Шум 0.5\nГрафик\nЁё 1e-06\n";
 
 enum Command { Open, Save, Font, Clear };
-
-// Drives the first modal window that comes up, from inside its own loop, and
-// closes any modal window still open afterwards, so a test never waits on one.
-// Stands in for the watchdog in the tests that work the real boxes.
-class ModalDriver {
-public:
-    explicit ModalDriver(std::function<void(QWidget*)> action) : action_(std::move(action)) {
-        timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-        timer_.start();
-    }
-    bool Drove() const { return drove_; }
-    // A modal window the action did not close, closed here instead.
-    bool LeftOpen() const { return leftOpen_; }
-
-private:
-    void Tick() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
-        if (!drove_) {
-            drove_ = true;
-            // The action may wait for the dialog, which runs this timer again.
-            timer_.stop();
-            action_(modal);
-            timer_.start();
-            return;
-        }
-        leftOpen_ = true;
-        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-            dialog->reject();
-        } else {
-            modal->close();
-        }
-    }
-
-    std::function<void(QWidget*)> action_;
-    QTimer timer_;
-    bool drove_ = false;
-    bool leftOpen_ = false;
-};
 
 // The row of the file list that shows `name`, once the list has read the folder.
 QModelIndex FindRow(const QTreeView& view, const QString& name) {
@@ -147,22 +107,22 @@ private:
     std::vector<std::string>& Errors() { return session_->Errors(); }
 
     // The dialogs answer as a user would who chose these.
-    static void OpenWith(const std::string& name) {
-        TOpenDialog::ExecuteHook = [name](TOpenDialog& dialog) {
+    void OpenWith(const std::string& name) {
+        session_->Dialogs().OpenFile = [name](TOpenDialog& dialog) {
             dialog.SetFileName(name);
             return true;
         };
     }
-    static void SaveAs(const std::string& name) {
-        TSaveDialog::ExecuteHook = [name](TSaveDialog& dialog) {
+    void SaveAs(const std::string& name) {
+        session_->Dialogs().SaveFile = [name](TSaveDialog& dialog) {
             dialog.SetFileName(name);
             return true;
         };
     }
     void Answer(TForm4::SaveAnswer answer) {
-        TForm4::AskSaveHook = [this, answer](TForm4&) {
+        session_->Dialogs().Answer = [this, answer](const TQuestion&) {
             ++asked_;
-            return answer;
+            return static_cast<int>(answer);
         };
     }
     // Key presses carrying the characters, as a Russian keyboard layout sends them.
@@ -186,7 +146,6 @@ private:
 private slots:
     void init() {
         session_ = std::make_unique<testsupport::WindowTestSession>();
-        QVERIFY(session_->HasWorkingDirectory());
         Application->CreateForm(mainForm_);
         Application->CreateForm(editor_);
         editor_->Show();
@@ -194,10 +153,6 @@ private slots:
     }
 
     void cleanup() {
-        TOpenDialog::ExecuteHook = nullptr;
-        TSaveDialog::ExecuteHook = nullptr;
-        TFontDialog::ExecuteHook = nullptr;
-        TForm4::AskSaveHook = nullptr;
         const QString modal = session_->Finish();
         session_.reset();
         QVERIFY2(modal.isEmpty(), qPrintable(modal));
@@ -239,11 +194,16 @@ private slots:
         QCOMPARE(testsupport::NextTabStop(editor_->Button2), static_cast<QWidget*>(editor_->Button3));
 
         // Menu bar: "&Файл", a lone "&", "&Правка", with their items.
+        // Each action belongs to its item, which keeps the caption as given.
+        const auto itemOf = [](const QAction* action) {
+            return qobject_cast<const TMenuItem*>(action->parent());
+        };
         QStringList seen;
-        for (int i = 0; i < editor_->MainMenu1->Count(); ++i) {
-            TMenuItem* entry = editor_->MainMenu1->Items(i);
+        for (const QAction* action : editor_->MainMenu1->MenuBar()->actions()) {
+            const TMenuItem* entry = itemOf(action);
+            QVERIFY(entry && action->menu());
             QStringList items;
-            for (int j = 0; j < entry->Count(); ++j) items << entry->Items(j)->Caption();
+            for (const QAction* sub : action->menu()->actions()) items << itemOf(sub)->Caption();
             seen << entry->objectName() + QStringLiteral(" ") + entry->Caption() + QStringLiteral(": ") +
                         items.join(QStringLiteral(", "));
         }
@@ -255,7 +215,7 @@ private slots:
         QVERIFY(QKeySequence::mnemonic(editor_->Edit1->Action()->text()).isEmpty());
         QCOMPARE(QKeySequence::mnemonic(editor_->N1->Action()->text()),
                  QKeySequence(QStringLiteral("Alt+П")));
-        QCOMPARE(editor_->PopupMenu1->Count(), 2);
+        QCOMPARE(editor_->PopupMenu1->Menu()->actions().size(), 2);
 
         // The dialogs: the open filter stops at its empty name; the font dialog
         // starts with the pane's font in the window-text colour.
@@ -326,7 +286,7 @@ private slots:
         WriteBytes("data.txt", DataFileBytes);
         OpenWith("data.txt");
         SaveAs("saved.txt");
-        TFontDialog::ExecuteHook = [](TFontDialog& dialog) {
+        session_->Dialogs().ChooseFont = [](TFontDialog& dialog) {
             dialog.SetFont(ChosenFont());
             dialog.SetColor(TColor{255, 0, 0});
             return true;
@@ -357,12 +317,12 @@ private slots:
 
     void CancelledDialogsChangeNothing() {
         WriteBytes("saved.txt", "old\r\n");
-        TOpenDialog::ExecuteHook = [](TOpenDialog&) { return false; };
-        TSaveDialog::ExecuteHook = [](TSaveDialog& dialog) {
+        session_->Dialogs().OpenFile = [](TOpenDialog&) { return false; };
+        session_->Dialogs().SaveFile = [](TSaveDialog& dialog) {
             dialog.SetFileName("saved.txt");
             return false;
         };
-        TFontDialog::ExecuteHook = [](TFontDialog& dialog) {
+        session_->Dialogs().ChooseFont = [](TFontDialog& dialog) {
             dialog.SetFont(ChosenFont());
             return false;
         };
@@ -472,14 +432,14 @@ private slots:
     // --- the real dialogs ---
 
     void RealFileDialogsOfferTheFiltersAndTakeATypedNameAsTyped() {
-        session_->StopWatchdog();  // the drivers below answer the dialogs
+        session_->UseRealDialogs();  // the drivers below answer the dialogs
         WriteBytes("data.txt", DataFileBytes);
 
         QStringList openFilters;
         QStringList columns;  // size, type and date of data.txt as the list shows them
         int tooNarrow = -1;
         {
-            ModalDriver driver([&](QWidget* modal) {
+            testsupport::ModalDriver driver([&](QWidget* modal) {
                 auto* dialog = qobject_cast<QFileDialog*>(modal);
                 if (!dialog) return;
                 openFilters = dialog->nameFilters();
@@ -524,7 +484,7 @@ private slots:
 
         QStringList saveFilters;
         {
-            ModalDriver driver([&saveFilters](QWidget* modal) {
+            testsupport::ModalDriver driver([&saveFilters](QWidget* modal) {
                 auto* dialog = qobject_cast<QFileDialog*>(modal);
                 if (!dialog) return;
                 saveFilters = dialog->nameFilters();
@@ -549,7 +509,7 @@ private slots:
     // The font dialog chooses the colour too, from the classic list among the
     // effects, and has a Help button that leaves it open.
     void RealFontDialogChoosesTheColourAndHasHelp() {
-        session_->StopWatchdog();  // the drivers below answer the dialog
+        session_->UseRealDialogs();  // the drivers below answer the dialog
         QString firstColor;
         QString firstFamily;
         QString firstStyle;
@@ -558,7 +518,7 @@ private slots:
         bool hasHelp = false;
         bool openAfterHelp = false;
         {
-            ModalDriver driver([&](QWidget* modal) {
+            testsupport::ModalDriver driver([&](QWidget* modal) {
                 auto* dialog = qobject_cast<QFontDialog*>(modal);
                 if (!dialog) return;
                 auto* colors = dialog->findChild<QComboBox*>(QStringLiteral("fontColorList"));
@@ -598,7 +558,7 @@ private slots:
         // Next time it opens with the pane's colour; cancelling changes nothing.
         QString secondColor;
         {
-            ModalDriver driver([&](QWidget* modal) {
+            testsupport::ModalDriver driver([&](QWidget* modal) {
                 auto* dialog = qobject_cast<QFontDialog*>(modal);
                 if (!dialog) return;
                 if (auto* colors = dialog->findChild<QComboBox*>(QStringLiteral("fontColorList"))) {
@@ -647,7 +607,7 @@ private slots:
     // --- hiding and showing ---
 
     void TextAndFontSurviveHidingAndShowing() {
-        TFontDialog::ExecuteHook = [](TFontDialog& dialog) {
+        session_->Dialogs().ChooseFont = [](TFontDialog& dialog) {
             dialog.SetFont(ChosenFont());
             return true;
         };
@@ -663,7 +623,7 @@ private slots:
 
         // The font dialog opens with the pane's current font.
         QFont offered;
-        TFontDialog::ExecuteHook = [&offered](TFontDialog& dialog) {
+        session_->Dialogs().ChooseFont = [&offered](TFontDialog& dialog) {
             offered = dialog.Font();
             return false;
         };
@@ -707,11 +667,11 @@ private slots:
         QFETCH(QByteArray, expectFile);
         WriteBytes("data.txt", DataFileBytes);
         OpenWith("data.txt");
-        TSaveDialog::ExecuteHook = [saveConfirmed](TSaveDialog& dialog) {
+        session_->Dialogs().SaveFile = [saveConfirmed](TSaveDialog& dialog) {
             dialog.SetFileName("saved.txt");
             return saveConfirmed;
         };
-        TFontDialog::ExecuteHook = [](TFontDialog& dialog) {
+        session_->Dialogs().ChooseFont = [](TFontDialog& dialog) {
             dialog.SetFont(ChosenFont());
             return true;
         };
@@ -759,8 +719,15 @@ private slots:
         QFETCH(QString, button);
         QFETCH(bool, expectEnd);
         session_->StopWatchdog();
+        // The real question box, the save dialog scripted.
+        DialogService* scripted = SetDialogs(nullptr);
+        DialogService& modalDialogs = Dialogs();
+        SetDialogs(scripted);
+        session_->Dialogs().Answer = [&modalDialogs](const TQuestion& question) {
+            return modalDialogs.Ask(question);
+        };
         int saveDialogs = 0;
-        TSaveDialog::ExecuteHook = [&saveDialogs](TSaveDialog&) {
+        session_->Dialogs().SaveFile = [&saveDialogs](TSaveDialog&) {
             ++saveDialogs;
             return false;
         };
@@ -770,7 +737,7 @@ private slots:
         QStringList buttons;
         bool ended = false;
         {
-            ModalDriver driver([&](QWidget* modal) {
+            testsupport::ModalDriver driver([&](QWidget* modal) {
                 auto* box = qobject_cast<QMessageBox*>(modal);
                 if (!box) return;
                 text = box->text();

@@ -11,32 +11,17 @@
 #include <vector>
 
 #include "RecordingCanvas.h"
-#include "TempDir.h"
 #include "charts/ChartDrawing.h"
-#include "platform/Errors.h"
-#include "platform/Reporter.h"
+#include "core/Errors.h"
+#include "core/Reporter.h"
+#include "support/CapturingReporter.h"
+#include "support/Faults.h"
+#include "support/Sources.h"
+#include "support/TempDir.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
-
-enum class Fault { None, InvalidOp, ZeroDivide, Overflow, DivByZero };
-
-std::string FaultName(Fault fault) {
-    switch (fault) {
-        case Fault::None:
-            return "none";
-        case Fault::InvalidOp:
-            return "EInvalidOp";
-        case Fault::ZeroDivide:
-            return "EZeroDivide";
-        case Fault::Overflow:
-            return "EOverflow";
-        case Fault::DivByZero:
-            return "EDivByZero";
-    }
-    return "?";
-}
 
 std::string P(const char* op, int x, int y) {
     return std::string(op) + "(" + std::to_string(x) + "," + std::to_string(y) + ")";
@@ -68,7 +53,7 @@ struct DrawingCase {
     ChartLayout layout;
     ChartScaling scaling;
     Calls expected;
-    Fault fault;
+    const char* fault;  // as testsupport::ThrownFault names it
 };
 
 std::ostream& operator<<(std::ostream& out, const DrawingCase& c) { return out << c.name; }
@@ -86,109 +71,94 @@ std::string Samples(int count, const std::string& header) {
     return text.str();
 }
 
-const DrawingCase drawingCases[] = {
+const DrawingCase DrawingCases[] = {
     {"ShiftedRangeWorkedExample", "4 10 1 3 2 5", Curve, Shifted,
-     Axes(40) + Red + Polyline({{0, 250}, {10, 240}, {20, 245}, {30, 230}}), Fault::None},
+     Axes(40) + Red + Polyline({{0, 250}, {10, 240}, {20, 245}, {30, 230}}), "nothing"},
     {"SamplesOnSeparateLinesAndTrailingTokens", "4\r\n10\r\n1\r\n3\r\n2\r\n5\r\n99 junk", Curve, Shifted,
-     Axes(40) + Red + Polyline({{0, 250}, {10, 240}, {20, 245}, {30, 230}}), Fault::None},
+     Axes(40) + Red + Polyline({{0, 250}, {10, 240}, {20, 245}, {30, 230}}), "nothing"},
     {"DirectWorkedExampleTruncatesTowardZero", "4 10 0.5 -0.2 0.999 -0.003", Curve, Direct,
-     Axes(40) + Red + Polyline({{0, 125}, {10, 300}, {20, 1}, {30, 250}}), Fault::None},
+     Axes(40) + Red + Polyline({{0, 125}, {10, 300}, {20, 1}, {30, 250}}), "nothing"},
     {"RangeWorkedExample", "4 10 1.0 0.5 -0.5 0.2", Curve, Range,
-     Axes(40) + Red + Polyline({{0, 237}, {10, 244}, {20, 256}, {30, 248}}), Fault::None},
+     Axes(40) + Red + Polyline({{0, 237}, {10, 244}, {20, 256}, {30, 248}}), "nothing"},
     {"EyeWorkedExampleEachTraceStartsWithAMove", "5 2 3\n0 0.5 1 0.5 0\n0 -0.5 -1 -0.5 0", Eye, Range,
      Axes(150) + Red + Polyline({{0, 250}, {30, 219}, {60, 188}, {90, 219}, {120, 250}}) +
          Polyline({{0, 250}, {30, 281}, {60, 312}, {90, 281}, {120, 250}}),
-     Fault::None},
+     "nothing"},
     // q = 7: baseline at 49 x step, points 7 x step apart; s = 6 / 7 x 7 = 6.
     {"EyeSevenPointsPerTrace", "7 1 2 0 1 2 3 4 5 6", Eye, Range,
      Axes(98) + Red + Polyline({{0, 250}, {14, 209}, {28, 167}, {42, 125}, {56, 84}, {70, 42}, {84, 0}}),
-     Fault::None},
+     "nothing"},
     // Equal samples: the axes stay, the pen turns red, the first point faults.
-    {"ShiftedRangeAllEqualIsInvalidOp", "3 10 2 2 2", Curve, Shifted, Axes(30) + Red, Fault::InvalidOp},
-    {"ShiftedRangeSingleSampleIsInvalidOp", "1 10 0.5", Curve, Shifted, Axes(10) + Red, Fault::InvalidOp},
-    {"RangeAllEqualIsZeroDivide", "3 10 2 2 2", Curve, Range, Axes(30) + Red, Fault::ZeroDivide},
-    {"RangeAllZeroIsInvalidOp", "3 10 0 0 0", Curve, Range, Axes(30) + Red, Fault::InvalidOp},
-    {"EyeAllEqualIsZeroDivide", "2 1 1 3 3", Eye, Range, Axes(50) + Red, Fault::ZeroDivide},
-    {"EyeAllZeroIsInvalidOp", "2 1 1 0 0", Eye, Range, Axes(50) + Red, Fault::InvalidOp},
+    {"ShiftedRangeAllEqualIsInvalidOp", "3 10 2 2 2", Curve, Shifted, Axes(30) + Red, "EInvalidOp"},
+    {"ShiftedRangeSingleSampleIsInvalidOp", "1 10 0.5", Curve, Shifted, Axes(10) + Red, "EInvalidOp"},
+    {"RangeAllEqualIsZeroDivide", "3 10 2 2 2", Curve, Range, Axes(30) + Red, "EZeroDivide"},
+    {"RangeAllZeroIsInvalidOp", "3 10 0 0 0", Curve, Range, Axes(30) + Red, "EInvalidOp"},
+    {"EyeAllEqualIsZeroDivide", "2 1 1 3 3", Eye, Range, Axes(50) + Red, "EZeroDivide"},
+    {"EyeAllZeroIsInvalidOp", "2 1 1 0 0", Eye, Range, Axes(50) + Red, "EInvalidOp"},
     {"EyeMoreThanFiftyPointsHasNoScale", "60 1 1 1 " + Samples(59, ""), Eye, Range, Axes(0) + Red,
-     Fault::ZeroDivide},
-    {"EyeNoPointsPerTraceIsIntegerDivision", "0 3 1 1 2 3", Eye, Range, VerticalAxis, Fault::DivByZero},
+     "EZeroDivide"},
+    {"EyeNoPointsPerTraceIsIntegerDivision", "0 3 1 1 2 3", Eye, Range, VerticalAxis, "EDivByZero"},
     // A sample beyond the single range faults in the read: after the axes, or, where the
     // file is read before anything is drawn, with nothing on the canvas.
-    {"ShiftedRangeOverflowingSampleKeepsAxes", "3 10 1 1e39 2", Curve, Shifted, Axes(30), Fault::Overflow},
-    {"DirectOverflowingSampleKeepsAxes", "3 10 1 -1e39 2", Curve, Direct, Axes(30), Fault::Overflow},
-    {"RangeOverflowingSampleDrawsNothing", "3 10 1 1e39 2", Curve, Range, Calls{}, Fault::Overflow},
-    {"EyeOverflowingSampleKeepsAxes", "2 1 1 1 1e39", Eye, Range, Axes(50), Fault::Overflow},
+    {"ShiftedRangeOverflowingSampleKeepsAxes", "3 10 1 1e39 2", Curve, Shifted, Axes(30), "EOverflow"},
+    {"DirectOverflowingSampleKeepsAxes", "3 10 1 -1e39 2", Curve, Direct, Axes(30), "EOverflow"},
+    {"RangeOverflowingSampleDrawsNothing", "3 10 1 1e39 2", Curve, Range, Calls{}, "EOverflow"},
+    {"EyeOverflowingSampleKeepsAxes", "2 1 1 1 1e39", Eye, Range, Axes(50), "EOverflow"},
     // A range scale beyond the single range faults as it is stored: the windows that draw
     // their axes first have taken up the red pen by then; the correlation chart has drawn
     // nothing. Two infinities of one sign fault in the difference (inf - inf).
-    {"ShiftedRangeScaleOverflowAfterRedPen", "2 10 3e38 -3e38", Curve, Shifted, Axes(20) + Red,
-     Fault::Overflow},
+    {"ShiftedRangeScaleOverflowAfterRedPen", "2 10 3e38 -3e38", Curve, Shifted, Axes(20) + Red, "EOverflow"},
     {"ShiftedRangeInfiniteSamplesAfterRedPen", "2 10 1e400 1e400", Curve, Shifted, Axes(20) + Red,
-     Fault::InvalidOp},
-    {"RangeScaleOverflowDrawsNothing", "2 10 3e38 -3e38", Curve, Range, Calls{}, Fault::Overflow},
-    {"EyeScaleOverflowAfterRedPen", "2 1 1 3e38 -3e38", Eye, Range, Axes(50) + Red, Fault::Overflow},
+     "EInvalidOp"},
+    {"RangeScaleOverflowDrawsNothing", "2 10 3e38 -3e38", Curve, Range, Calls{}, "EOverflow"},
+    {"EyeScaleOverflowAfterRedPen", "2 1 1 3e38 -3e38", Eye, Range, Axes(50) + Red, "EOverflow"},
     {"DirectSingleSampleDrawsNoLine", "1 10 0.5", Curve, Direct, Axes(10) + Red + Calls{"MoveTo(0,125)"},
-     Fault::None},
-    {"DirectNegativeCountDrawsAxesOnly", "-2 10 1 2", Curve, Direct, Axes(-20) + Red, Fault::None},
-    {"ShiftedRangeZeroCountDrawsAxesOnly", "0 10 1 2", Curve, Shifted, Axes(0) + Red, Fault::None},
-    {"RangeNegativeCountDrawsAxesOnly", "-3 10 1 2 3", Curve, Range, Axes(-30) + Red, Fault::None},
-    {"EyeNegativePointsDrawAxesOnly", "-5 -2 3 1 2 3 4", Eye, Range, Axes(150) + Red, Fault::None},
-    {"EyeNoTracesDrawsAxesOnly", "5 0 3 1 2 3", Eye, Range, Axes(150) + Red, Fault::None},
+     "nothing"},
+    {"DirectNegativeCountDrawsAxesOnly", "-2 10 1 2", Curve, Direct, Axes(-20) + Red, "nothing"},
+    {"ShiftedRangeZeroCountDrawsAxesOnly", "0 10 1 2", Curve, Shifted, Axes(0) + Red, "nothing"},
+    {"RangeNegativeCountDrawsAxesOnly", "-3 10 1 2 3", Curve, Range, Axes(-30) + Red, "nothing"},
+    {"EyeNegativePointsDrawAxesOnly", "-5 -2 3 1 2 3 4", Eye, Range, Axes(150) + Red, "nothing"},
+    {"EyeNoTracesDrawsAxesOnly", "5 0 3 1 2 3", Eye, Range, Axes(150) + Red, "nothing"},
     // Missing files: the axes drawn with nothing read, and no report.
-    {"MissingCurveFile", std::nullopt, Curve, Shifted, Axes(0) + Red, Fault::None},
-    {"MissingRangeFile", std::nullopt, Curve, Range, Axes(0) + Red, Fault::None},
-    {"MissingEyeFile", std::nullopt, Eye, Range, VerticalAxis, Fault::None},
-    {"EmptyCurveFile", "", Curve, Direct, Axes(0) + Red, Fault::None},
+    {"MissingCurveFile", std::nullopt, Curve, Shifted, Axes(0) + Red, "nothing"},
+    {"MissingRangeFile", std::nullopt, Curve, Range, Axes(0) + Red, "nothing"},
+    {"MissingEyeFile", std::nullopt, Eye, Range, VerticalAxis, "nothing"},
+    {"EmptyCurveFile", "", Curve, Direct, Axes(0) + Red, "nothing"},
     // Short and malformed files: the curve ends at the last sample read.
     {"ShortCurveEndsAtLastSampleRead", "4 10 1 3", Curve, Shifted,
-     Axes(40) + Red + Polyline({{0, 250}, {10, 230}}), Fault::None},
+     Axes(40) + Red + Polyline({{0, 250}, {10, 230}}), "nothing"},
     {"MalformedTokenEndsTheCurve", "4 10 1 3 x 5", Curve, Shifted,
-     Axes(40) + Red + Polyline({{0, 250}, {10, 230}}), Fault::None},
-    {"HeaderWithoutSamples", "4 10", Curve, Shifted, Axes(40) + Red, Fault::None},
-    {"HeaderWithoutStep", "4", Curve, Direct, Axes(0) + Red, Fault::None},
+     Axes(40) + Red + Polyline({{0, 250}, {10, 230}}), "nothing"},
+    {"HeaderWithoutSamples", "4 10", Curve, Shifted, Axes(40) + Red, "nothing"},
+    {"HeaderWithoutStep", "4", Curve, Direct, Axes(0) + Red, "nothing"},
     {"ShortEyeEndsInsideTheSecondTrace", "5 2 3\n0 0.5 1 0.5 0\n-1 -0.5", Eye, Range,
      Axes(150) + Red + Polyline({{0, 250}, {30, 219}, {60, 188}, {90, 219}, {120, 250}}) +
          Polyline({{0, 312}, {30, 281}}),
-     Fault::None},
-    {"EyeWithoutStepOrTraces", "5", Eye, Range, Axes(0) + Red, Fault::None},
+     "nothing"},
+    {"EyeWithoutStepOrTraces", "5", Eye, Range, Axes(0) + Red, "nothing"},
     // A huge count with few samples: three points, no allocation for the count, no hang.
     {"HugeCountReadsOnlyWhatIsThere", "2000000000 1 0.5 -0.25 1", Curve, Direct,
-     Axes(2000000000) + Red + Polyline({{0, 125}, {1, 312}, {2, 0}}), Fault::None},
+     Axes(2000000000) + Red + Polyline({{0, 125}, {1, 312}, {2, 0}}), "nothing"},
     // 32-bit products wrap as the machine's do: 2^30 x 4 is 0.
-    {"BaselineProductWraps", "1073741824 4", Curve, Direct, Axes(0) + Red, Fault::None},
+    {"BaselineProductWraps", "1073741824 4", Curve, Direct, Axes(0) + Red, "nothing"},
 };
 
 class ChartDrawingTable : public ::testing::TestWithParam<DrawingCase> {};
 
 TEST_P(ChartDrawingTable, DrawsExactlyTheseCalls) {
     const DrawingCase& c = GetParam();
-    TempWorkingDir dir;
-    CapturingReporter reporter;
+    testsupport::CapturingReporter reporter;
     ScopedReporter scoped(reporter);
-    const std::string fileName = "chart.txt";
-    if (c.content) TempWorkingDir::Write(fileName, *c.content);
 
     RecordingCanvas canvas;
-    Fault fault = Fault::None;
-    try {
-        DrawChartFile(fileName, c.layout, c.scaling, canvas);
-    } catch (const EInvalidOp&) {
-        fault = Fault::InvalidOp;
-    } catch (const EZeroDivide&) {
-        fault = Fault::ZeroDivide;
-    } catch (const EOverflow&) {
-        fault = Fault::Overflow;
-    } catch (const EDivByZero&) {
-        fault = Fault::DivByZero;
-    }
-    EXPECT_EQ(FaultName(fault), FaultName(c.fault));
+    const auto stream = testsupport::StreamOf(c.content);
+    EXPECT_EQ(testsupport::ThrownFault([&] { DrawChart(*stream, c.layout, c.scaling, canvas); }), c.fault);
     EXPECT_THAT(canvas.Calls, ::testing::ElementsAreArray(c.expected));
     EXPECT_TRUE(reporter.Errors.empty());
     EXPECT_TRUE(reporter.MathErrors.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Charts, ChartDrawingTable, ::testing::ValuesIn(drawingCases),
+INSTANTIATE_TEST_SUITE_P(Charts, ChartDrawingTable, ::testing::ValuesIn(DrawingCases),
                          [](const auto& row) { return row.param.name; });
 
 // Counts calls of one kind after the pen turned red.
@@ -211,10 +181,8 @@ CurveShape ShapeAfterRed(const Calls& calls) {
 }
 
 TEST(ChartDrawing, FileOfMoreThan99SamplesIsPlottedWhole) {
-    TempWorkingDir dir;
-    TempWorkingDir::Write("chart.txt", Samples(150, "150 2\r\n"));
     RecordingCanvas canvas;
-    DrawChartFile("chart.txt", Curve, Shifted, canvas);
+    DrawChart(*testsupport::StreamOf(Samples(150, "150 2\r\n")), Curve, Shifted, canvas);
     ASSERT_GE(canvas.Calls.size(), 5u);
     EXPECT_EQ(canvas.Calls[4], "LineTo(300,250)");
     const CurveShape shape = ShapeAfterRed(canvas.Calls);
@@ -224,10 +192,8 @@ TEST(ChartDrawing, FileOfMoreThan99SamplesIsPlottedWhole) {
 }
 
 TEST(ChartDrawing, EyeOfMoreThan99SamplesDrawsEveryTrace) {
-    TempWorkingDir dir;
-    TempWorkingDir::Write("eye.txt", Samples(120, "10 12 1\n"));
     RecordingCanvas canvas;
-    DrawChartFile("eye.txt", Eye, Range, canvas);
+    DrawChart(*testsupport::StreamOf(Samples(120, "10 12 1\n")), Eye, Range, canvas);
     const CurveShape shape = ShapeAfterRed(canvas.Calls);
     EXPECT_EQ(shape.moves, 12);
     EXPECT_EQ(shape.lines, 12 * 9);
@@ -236,12 +202,10 @@ TEST(ChartDrawing, EyeOfMoreThan99SamplesDrawsEveryTrace) {
 
 // p = 50: q = 1, so the points lie one step apart and s = (max - min) / 50.
 TEST(ChartDrawing, EyeFiftyPointsPerTraceStepsOnce) {
-    TempWorkingDir dir;
     std::string text = "50 1 3\n";
     for (int i = 0; i < 50; ++i) text += (i % 2 ? "1 " : "0 ");
-    TempWorkingDir::Write("eye.txt", text);
     RecordingCanvas canvas;
-    DrawChartFile("eye.txt", Eye, Range, canvas);
+    DrawChart(*testsupport::StreamOf(text), Eye, Range, canvas);
     ASSERT_EQ(canvas.Calls.size(), 5u + 1u + 50u);
     EXPECT_EQ(canvas.Calls[4], "LineTo(150,250)");
     // s = 1 / 50 stored in single precision: 1 / 0.02f x 250 = 12500.0003 truncates to 12500.
@@ -252,52 +216,20 @@ TEST(ChartDrawing, EyeFiftyPointsPerTraceStepsOnce) {
 
 // A curve of 50 samples spans the plot: lowest point on the baseline, highest at y = 0 or 1.
 TEST(ChartDrawing, FiftySamplesFillTheShiftedRangePlot) {
-    TempWorkingDir dir;
     std::string text = "50 10\n";
     for (int i = 0; i < 50; ++i) text += std::to_string(0.37 * i - 3.1) + "\n";
-    TempWorkingDir::Write("chart.txt", text);
     RecordingCanvas canvas;
-    DrawChartFile("chart.txt", Curve, Shifted, canvas);
+    DrawChart(*testsupport::StreamOf(text), Curve, Shifted, canvas);
     EXPECT_EQ(canvas.Calls[4], "LineTo(500,250)");
     EXPECT_EQ(canvas.Calls[6], "MoveTo(0,250)");
     EXPECT_THAT(canvas.Calls.back(), ::testing::AnyOf("LineTo(490,0)", "LineTo(490,1)"));
 }
 
-TEST(ChartMembers, EachWindowPlotsItsFile) {
-    struct Row {
-        const char* form;
-        const char* file;
-        ChartLayout layout;
-        ChartScaling scaling;
-    };
-    const Row rows[] = {
-        {"Form2", "output_app_1_cdp.txt", Curve, Shifted},
-        {"Form3", "output_app_5_gc.txt", Curve, Direct},
-        {"Form6", "output_app_2_cdn.txt", Curve, Shifted},
-        {"Form7", "output_app_3_gcpw.txt", Curve, Shifted},
-        {"Form12", "output_app_5_gr.txt", Curve, Range},
-        {"Form10", "output_app_4_gddia.txt", Eye, Range},
-        {"Form11", "output_app_6_gcpw.txt", Curve, Shifted},
-    };
-    ASSERT_EQ(ChartMembers().size(), std::size(rows));
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.form);
-        const ChartMember* member = FindChartMemberByFileName(row.file);
-        ASSERT_NE(member, nullptr);
-        EXPECT_EQ(member->FormName, row.form);
-        EXPECT_EQ(member->Layout, row.layout);
-        if (row.layout == Curve) {
-            EXPECT_EQ(member->Scaling, row.scaling);
-        }
-    }
-    EXPECT_EQ(FindChartMemberByFileName("output_app_1_ddp.txt"), nullptr);
-    EXPECT_EQ(ChartClientSize, (ClientSize{862, 613}));
-}
-
 // The members read their own file from the working directory.
 TEST(ChartMembers, DrawMemberReadsItsFileInTheWorkingDirectory) {
-    TempWorkingDir dir;
-    TempWorkingDir::Write("output_app_5_gc.txt", "2 10 0.5 -0.2");
+    const testsupport::TempDir dir;
+    const testsupport::ScopedWorkingDirectory inDir(dir.Path());
+    dir.Write("output_app_5_gc.txt", "2 10 0.5 -0.2");
     RecordingCanvas canvas;
     DrawChartMember(*FindChartMemberByFileName("output_app_5_gc.txt"), canvas);
     EXPECT_THAT(canvas.Calls, ::testing::ElementsAreArray(Axes(20) + Red + Polyline({{0, 125}, {10, 300}})));

@@ -4,9 +4,9 @@
 
 #include <stdexcept>
 
-#include "TempDir.h"
 #include "charts/ChartFaultMemo.h"
-#include "platform/Errors.h"
+#include "core/Errors.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -23,42 +23,42 @@ bool Reported(ChartFaultMemo& memo, const std::string& file, bool faults) {
 }
 
 TEST(ChartFaultMemo, ReportsOncePerFileState) {
-    TempWorkingDir dir;
+    const testsupport::TempDir dir;
     ChartFaultMemo memo;
-    TempWorkingDir::Write("c.txt", "3 10 2 2 2");
-    EXPECT_TRUE(Reported(memo, "c.txt", true));
-    EXPECT_FALSE(Reported(memo, "c.txt", true));
-    EXPECT_FALSE(Reported(memo, "c.txt", true));
+    dir.Write("c.txt", "3 10 2 2 2");
+    EXPECT_TRUE(Reported(memo, (dir / "c.txt").string(), true));
+    EXPECT_FALSE(Reported(memo, (dir / "c.txt").string(), true));
+    EXPECT_FALSE(Reported(memo, (dir / "c.txt").string(), true));
 
     // Same size, possibly the same modification time: the content still tells them apart.
-    TempWorkingDir::Write("c.txt", "3 10 3 3 3");
-    EXPECT_TRUE(Reported(memo, "c.txt", true));
-    EXPECT_FALSE(Reported(memo, "c.txt", true));
+    dir.Write("c.txt", "3 10 3 3 3");
+    EXPECT_TRUE(Reported(memo, (dir / "c.txt").string(), true));
+    EXPECT_FALSE(Reported(memo, (dir / "c.txt").string(), true));
 
     // A drawing without fault forgets: the next fault is reported even for the same file.
-    EXPECT_FALSE(Reported(memo, "c.txt", false));
-    EXPECT_TRUE(Reported(memo, "c.txt", true));
+    EXPECT_FALSE(Reported(memo, (dir / "c.txt").string(), false));
+    EXPECT_TRUE(Reported(memo, (dir / "c.txt").string(), true));
 }
 
 TEST(ChartFaultMemo, MissingFileIsAStateToo) {
-    TempWorkingDir dir;
+    const testsupport::TempDir dir;
     ChartFaultMemo memo;
-    EXPECT_TRUE(Reported(memo, "absent.txt", true));
-    EXPECT_FALSE(Reported(memo, "absent.txt", true));
-    TempWorkingDir::Write("absent.txt", "0");
-    EXPECT_TRUE(Reported(memo, "absent.txt", true));
+    EXPECT_TRUE(Reported(memo, (dir / "absent.txt").string(), true));
+    EXPECT_FALSE(Reported(memo, (dir / "absent.txt").string(), true));
+    dir.Write("absent.txt", "0");
+    EXPECT_TRUE(Reported(memo, (dir / "absent.txt").string(), true));
 }
 
 TEST(FileState, TellsRewritesApart) {
-    TempWorkingDir dir;
-    EXPECT_FALSE(CurrentFileState("f.txt").Exists);
-    TempWorkingDir::Write("f.txt", "abc");
-    const FileState first = CurrentFileState("f.txt");
+    const testsupport::TempDir dir;
+    EXPECT_FALSE(CurrentFileState((dir / "f.txt").string()).Exists);
+    dir.Write("f.txt", "abc");
+    const FileState first = CurrentFileState((dir / "f.txt").string());
     EXPECT_TRUE(first.Exists);
     EXPECT_EQ(first.Size, 3u);
-    EXPECT_EQ(CurrentFileState("f.txt"), first);
-    TempWorkingDir::Write("f.txt", "abd");
-    EXPECT_NE(CurrentFileState("f.txt"), first);
+    EXPECT_EQ(CurrentFileState((dir / "f.txt").string()), first);
+    dir.Write("f.txt", "abd");
+    EXPECT_NE(CurrentFileState((dir / "f.txt").string()), first);
 }
 
 }  // namespace

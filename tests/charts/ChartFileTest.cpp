@@ -3,24 +3,49 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "TempDir.h"
 #include "charts/ChartFile.h"
-#include "platform/Errors.h"
+#include "core/Errors.h"
+#include "support/Sources.h"
 
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+// The two reads of a window, as it makes them, from a file's bytes (nullopt: the
+// file does not open).
+struct CurveChartFile {
+    CurveChartHeader Header;
+    std::vector<float> Samples;
+};
+CurveChartFile ReadCurveChartFile(const std::optional<std::string>& bytes) {
+    const auto stream = testsupport::StreamOf(bytes);
+    CurveChartFile file;
+    file.Header = ReadCurveChartHeader(*stream);
+    file.Samples = ReadChartSamples(*stream, file.Header.Count);
+    return file;
+}
+
+struct EyeDiagramFile {
+    EyeDiagramHeader Header;
+    std::vector<float> Samples;
+};
+EyeDiagramFile ReadEyeDiagramFile(const std::optional<std::string>& bytes) {
+    const auto stream = testsupport::StreamOf(bytes);
+    EyeDiagramFile file;
+    file.Header = ReadEyeDiagramHeader(*stream);
+    file.Samples = ReadChartSamples(*stream, AnnouncedEyeSamples(file.Header));
+    return file;
+}
+
 TEST(CurveChartFile, LineEndsCarryNoMeaning) {
-    TempWorkingDir dir;
-    TempWorkingDir::Write("one.txt", "3 20 0.5 0.25 1.0");
-    TempWorkingDir::Write("many.txt", "3\r\n20\r\n0.5\r\n0.25\r\n1.0\r\n");
-    for (const char* name : {"one.txt", "many.txt"}) {
-        SCOPED_TRACE(name);
-        const CurveChartFile file = ReadCurveChartFile(name);
+    for (const char* text : {"3 20 0.5 0.25 1.0", "3\r\n20\r\n0.5\r\n0.25\r\n1.0\r\n"}) {
+        SCOPED_TRACE(text);
+        const CurveChartFile file = ReadCurveChartFile(text);
         EXPECT_EQ(file.Header.Count, 3);
         EXPECT_EQ(file.Header.Step, 20);
         EXPECT_THAT(file.Samples, ElementsAre(0.5f, 0.25f, 1.0f));
@@ -28,19 +53,16 @@ TEST(CurveChartFile, LineEndsCarryNoMeaning) {
 }
 
 TEST(CurveChartFile, SamplesBeyondTheCountAreNotRead) {
-    TempWorkingDir dir;
-    TempWorkingDir::Write("c.txt", "2 5 1 2 1e39");  // the third would overflow if it were read
-    EXPECT_THAT(ReadCurveChartFile("c.txt").Samples, ElementsAre(1.0f, 2.0f));
+    // The third would overflow if it were read.
+    EXPECT_THAT(ReadCurveChartFile("2 5 1 2 1e39").Samples, ElementsAre(1.0f, 2.0f));
 }
 
 TEST(CurveChartFile, NinetyNineAndMoreSamplesAreReadWhole) {
-    TempWorkingDir dir;
     for (int count : {99, 199}) {
         SCOPED_TRACE(count);
         std::string text = std::to_string(count) + " 1\n";
         for (int i = 1; i <= count; ++i) text += std::to_string(i) + "\n";
-        TempWorkingDir::Write("c.txt", text);
-        const CurveChartFile file = ReadCurveChartFile("c.txt");
+        const CurveChartFile file = ReadCurveChartFile(text);
         ASSERT_EQ(file.Samples.size(), static_cast<std::size_t>(count));
         EXPECT_EQ(file.Samples.front(), 1.0f);
         EXPECT_EQ(file.Samples.back(), static_cast<float>(count));
@@ -48,11 +70,9 @@ TEST(CurveChartFile, NinetyNineAndMoreSamplesAreReadWhole) {
 }
 
 TEST(CurveChartFile, ReadingStopsAtTheBound) {
-    TempWorkingDir dir;
     std::string text = std::to_string(MaxChartSamples + 5) + " 1\n";
     for (int i = 0; i < MaxChartSamples + 5; ++i) text += "1 ";
-    TempWorkingDir::Write("c.txt", text);
-    EXPECT_EQ(ReadCurveChartFile("c.txt").Samples.size(), static_cast<std::size_t>(MaxChartSamples));
+    EXPECT_EQ(ReadCurveChartFile(text).Samples.size(), static_cast<std::size_t>(MaxChartSamples));
 }
 
 struct IncompleteCase {
@@ -75,25 +95,18 @@ TEST(CurveChartFile, IncompleteFilesGiveWhatWasRead) {
     };
     for (const IncompleteCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TempWorkingDir dir;
-        if (c.content) TempWorkingDir::Write("c.txt", c.content);
-        const CurveChartFile file = ReadCurveChartFile("c.txt");
+        const CurveChartFile file =
+            ReadCurveChartFile(c.content ? std::optional<std::string>(c.content) : std::nullopt);
         EXPECT_EQ(file.Header.Count, c.count);
         EXPECT_EQ(file.Header.Step, c.step);
         EXPECT_EQ(file.Samples, c.samples);
     }
 }
 
-TEST(CurveChartFile, OverflowingSampleFaults) {
-    TempWorkingDir dir;
-    TempWorkingDir::Write("c.txt", "3 1 1 1e39 2");
-    EXPECT_THROW(ReadCurveChartFile("c.txt"), EOverflow);
-}
+TEST(CurveChartFile, OverflowingSampleFaults) { EXPECT_THROW(ReadCurveChartFile("3 1 1 1e39 2"), EOverflow); }
 
 TEST(EyeDiagramFile, TracesFollowOneAnother) {
-    TempWorkingDir dir;
-    TempWorkingDir::Write("e.txt", "5 2 3\n0 0.5 1 0.5 0\n0 -0.5 -1 -0.5 0\n7 7 7");
-    const EyeDiagramFile file = ReadEyeDiagramFile("e.txt");
+    const EyeDiagramFile file = ReadEyeDiagramFile("5 2 3\n0 0.5 1 0.5 0\n0 -0.5 -1 -0.5 0\n7 7 7");
     EXPECT_EQ(file.Header.PointsPerTrace, 5);
     EXPECT_EQ(file.Header.TraceCount, 2);
     EXPECT_EQ(file.Header.Step, 3);
@@ -123,12 +136,11 @@ TEST(EyeDiagramFile, AnnouncedSamples) {
 }
 
 TEST(EyeDiagramFile, MissingFileKnowsNothing) {
-    TempWorkingDir dir;
-    EXPECT_FALSE(ReadEyeDiagramFile("absent.txt").Header.PointsPerTraceRead);
-    TempWorkingDir::Write("zero.txt", "0");
-    EXPECT_TRUE(ReadEyeDiagramFile("zero.txt").Header.PointsPerTraceRead);
-    TempWorkingDir::Write("huge.txt", "99999999999 1 1");  // out of range: the limit is stored
-    const EyeDiagramFile huge = ReadEyeDiagramFile("huge.txt");
+    EXPECT_FALSE(ReadEyeDiagramFile(std::nullopt).Header.PointsPerTraceRead);
+    EXPECT_FALSE(ReadEyeDiagramFile("x 1 1").Header.PointsPerTraceRead);
+    EXPECT_TRUE(ReadEyeDiagramFile("0").Header.PointsPerTraceRead);
+    // Out of range: the limit is stored, so p is known.
+    const EyeDiagramFile huge = ReadEyeDiagramFile("99999999999 1 1");
     EXPECT_TRUE(huge.Header.PointsPerTraceRead);
     EXPECT_EQ(huge.Header.PointsPerTrace, 2147483647);
     EXPECT_THAT(huge.Samples, IsEmpty());

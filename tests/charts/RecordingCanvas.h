@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Canvas.h"
+#include "core/Canvas.h"
 
 class RecordingCanvas : public TCanvas {
 public:

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "NoiseTestSupport.h"
+#include "core/Errors.h"
 #include "noise/NoiseAnalysis.h"
-#include "platform/Errors.h"
+#include "support/ScopedLocale.h"
 #include "textdata/NumberStream.h"
 
 namespace {
@@ -19,9 +20,9 @@ namespace {
 using namespace noisetest;
 namespace fs = std::filesystem;
 
-const fs::path goldenDir = fs::path(QUELLIN_NOISE_GOLDEN_DIR) / "example";
+const fs::path GoldenDir = fs::path(QUELLIN_NOISE_GOLDEN_DIR) / "example";
 
-std::string Golden(const std::string& name) { return ReadBytes(goldenDir / "expected" / name); }
+std::string Golden(const std::string& name) { return ReadBytes(GoldenDir / "expected" / name); }
 
 // The first `count` lines of a CR LF text, each with its line end.
 std::string FirstLines(const std::string& text, std::size_t count) {
@@ -39,29 +40,34 @@ std::string WithLine(const std::string& text, std::size_t number, std::string_vi
     return joined;
 }
 
-const std::vector<std::string> shownBoth = {"Memo1:output_app_2_ddn.txt", "Memo2:output_app_2_gdn.txt"};
-
 // The command's tests: a scratch folder each, outputs prefilled where it matters.
 class NoiseAnalysisTest : public NoiseDirTest {
 protected:
     // Leftovers of an earlier run, so a test sees that every file was emptied.
     void FillOutputsWithJunk() const {
-        for (const std::string& name : OutputFiles()) WriteBytes(name, "left over from an earlier run\r\n");
+        for (const std::string& name : OutputFiles())
+            WriteBytes(Dir() / name, "left over from an earlier run\r\n");
     }
 };
 
+// The same bytes whatever the C locale says of decimal points: the users' own
+// Russian one writes a comma.
 TEST_F(NoiseAnalysisTest, ExampleWritesTheFourFilesByteForByte) {
-    fs::copy_file(goldenDir / "input_app_2.txt", "input_app_2.txt");
-    fs::copy_file(goldenDir / "output_app_11_dachx.txt", "output_app_11_dachx.txt");
-    FillOutputsWithJunk();
+    fs::copy_file(GoldenDir / "input_app_2.txt", Dir() / "input_app_2.txt");
+    fs::copy_file(GoldenDir / "output_app_11_dachx.txt", Dir() / "output_app_11_dachx.txt");
+    for (const char* locale : {"C", testsupport::RussianLocale}) {
+        SCOPED_TRACE(locale);
+        const testsupport::ScopedLocale scope(locale);
+        ASSERT_TRUE(scope.Active()) << "the locale is not installed (scripts/install-deps.sh makes it)";
+        FillOutputsWithJunk();
 
-    RunNoiseAnalysis(view_);
+        RunNoiseAnalysis(Dir());
 
-    for (const std::string& name : OutputFiles()) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(Output(name), Golden(name));
+        for (const std::string& name : OutputFiles()) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(Output(name), Golden(name));
+        }
     }
-    EXPECT_EQ(view_.Loads, shownBoth);
     EXPECT_TRUE(reporter_.MathErrors.empty());
 }
 
@@ -83,7 +89,7 @@ TEST_F(NoiseAnalysisTest, ValueRowsBreakAfterEveryFifthValue) {
         ParameterText parameters;
         parameters.SweepCount = std::to_string(c.sweepCount);
         WriteInputs(parameters, ResponseText(Ones(100)));
-        RunNoiseAnalysis(view_);
+        RunNoiseAnalysis(Dir());
 
         NoiseParameters p;
         p.ResponseCount = 100;
@@ -113,7 +119,7 @@ TEST_F(NoiseAnalysisTest, ThinnedChartIsWrittenAsLaidOut) {
     parameters.ChartRowStep = "3";
     parameters.ChartColumnStep = "2";
     WriteInputs(parameters, ResponseText(Ones(100)));
-    RunNoiseAnalysis(view_);
+    RunNoiseAnalysis(Dir());
 
     // Levels 10, 7, 4 and 1, steps 1, 3, 5, 7 and 9; the mark of step 6 (level 4)
     // is in a column that is not printed. The axis line keeps its ten steps.
@@ -157,7 +163,7 @@ TEST_F(NoiseAnalysisTest, FaultInTheComputationLeavesOnlyTheParameterBlock) {
         FillOutputsWithJunk();
         reporter_.MathErrors.clear();
 
-        EXPECT_EQ(ThrownFault([this] { RunNoiseAnalysis(view_); }), c.fault);
+        EXPECT_EQ(ThrownFault([this] { RunNoiseAnalysis(Dir()); }), c.fault);
 
         std::string block = FirstLines(Golden("output_app_2.txt"), 24);
         if (c.changedLine != 0) block = WithLine(block, c.changedLine, c.lineText);
@@ -166,7 +172,6 @@ TEST_F(NoiseAnalysisTest, FaultInTheComputationLeavesOnlyTheParameterBlock) {
         EXPECT_EQ(Output("output_app_2_gdn.txt"), "");
         EXPECT_EQ(Output("output_app_2_cdn.txt"), "");
         EXPECT_EQ(reporter_.MathErrors, std::vector<std::string>(c.mathErrors, "sqrt: DOMAIN error"));
-        EXPECT_TRUE(view_.Loads.empty()) << "the panes keep their text";
     }
 }
 
@@ -178,7 +183,7 @@ TEST_F(NoiseAnalysisTest, ZeroLevelStepStopsBeforeTheFirstChartLine) {
         parameters.ChartLevelScale = "0";
         WriteInputs(parameters, ResponseText(Ones(100)));
         FillOutputsWithJunk();
-        EXPECT_THROW(RunNoiseAnalysis(view_), EZeroDivide);
+        EXPECT_THROW(RunNoiseAnalysis(Dir()), EZeroDivide);
         EXPECT_EQ(Output("output_app_2.txt"),
                   WithLine(FirstLines(Golden("output_app_2.txt"), 34), 23, "           Масщтаб по оси Y=0"));
         EXPECT_EQ(Output("output_app_2_ddn.txt"), Golden("output_app_2_ddn.txt"));
@@ -191,7 +196,7 @@ TEST_F(NoiseAnalysisTest, ZeroLevelStepStopsBeforeTheFirstChartLine) {
         parameters.SweepCount = "1";
         WriteInputs(parameters, ResponseText(Ones(100)));
         FillOutputsWithJunk();
-        EXPECT_THROW(RunNoiseAnalysis(view_), EInvalidOp);
+        EXPECT_THROW(RunNoiseAnalysis(Dir()), EInvalidOp);
         const std::string report = Output("output_app_2.txt");
         EXPECT_TRUE(
             report.ends_with(Cp("Максимальное значение=1.00283\r\nМинимальное значение=1.00283\r\n\r\n")));
@@ -200,7 +205,6 @@ TEST_F(NoiseAnalysisTest, ZeroLevelStepStopsBeforeTheFirstChartLine) {
         EXPECT_EQ(Output("output_app_2_cdn.txt"), "1\r\n12\r\n1.00283            ");
         EXPECT_EQ(Output("output_app_2_gdn.txt"), chartHeader);
     }
-    EXPECT_TRUE(view_.Loads.empty());
 }
 
 TEST_F(NoiseAnalysisTest, OneStepWithNegativeProductWritesNanAndTheLoneBullet) {
@@ -209,7 +213,7 @@ TEST_F(NoiseAnalysisTest, OneStepWithNegativeProductWritesNanAndTheLoneBullet) {
     parameters.Temperature = "-290";
     WriteInputs(parameters, ResponseText(Ones(100)));
 
-    RunNoiseAnalysis(view_);
+    RunNoiseAnalysis(Dir());
 
     EXPECT_EQ(reporter_.MathErrors, std::vector<std::string>{"sqrt: DOMAIN error"});
     const std::string value = "nan            ";
@@ -225,14 +229,13 @@ TEST_F(NoiseAnalysisTest, OneStepWithNegativeProductWritesNanAndTheLoneBullet) {
                                     "Максимальное значение=nan\r\nМинимальное значение=nan\r\n\r\n") +
                                  chart + Cp("               Масштаб=nan\r\n")))
         << Cp1251ToUtf8(report);
-    EXPECT_EQ(view_.Loads, shownBoth);
 }
 
 TEST_F(NoiseAnalysisTest, BadInputStopsWithAMessageAndEmptyFiles) {
     struct Case {
         const char* name;
         std::function<void(ParameterText&, std::vector<std::string>&)> change;
-        std::function<void()> afterWrite;  // for files that must be missing or odd
+        std::function<void(const fs::path& dir)> afterWrite;  // for files that must be missing or odd
         std::string message;
     };
     const auto none = [](ParameterText&, std::vector<std::string>&) {};
@@ -240,15 +243,16 @@ TEST_F(NoiseAnalysisTest, BadInputStopsWithAMessageAndEmptyFiles) {
     const std::string response = "Файл \"output_app_11_dachx.txt\": ";
     const std::string notRead = " не прочитано: ";
     const Case cases[] = {
-        {"missing parameter file", none, [] { fs::remove("input_app_2.txt"); },
+        {"missing parameter file", none, [](const fs::path& dir) { fs::remove(dir / "input_app_2.txt"); },
          "Файл \"input_app_2.txt\" не найден или не открывается для чтения"},
-        {"missing response file", none, [] { fs::remove("output_app_11_dachx.txt"); },
+        {"missing response file", none,
+         [](const fs::path& dir) { fs::remove(dir / "output_app_11_dachx.txt"); },
          "Файл \"output_app_11_dachx.txt\" не найден или не открывается для чтения"},
-        {"empty parameter file", none, [] { WriteBytes("input_app_2.txt", ""); },
+        {"empty parameter file", none, [](const fs::path& dir) { WriteBytes(dir / "input_app_2.txt", ""); },
          params + "поле ResponseCount (размерность массива амплитудно-частотной характеристики)" + notRead +
              "файл кончился, а ожидалось целое число от 0 до 199"},
         {"parameter file one number short", none,
-         [] { WriteBytes("input_app_2.txt", "100 12 10 1 1 1 1 0 1 1 1"); },
+         [](const fs::path& dir) { WriteBytes(dir / "input_app_2.txt", "100 12 10 1 1 1 1 0 1 1 1"); },
          params + "поле ChartLevelScale (масштаб по оси Y)" + notRead + "файл кончился, а ожидалось число"},
         {"a word where a float stands", [](ParameterText& p, auto&) { p.BoltzmannConstant = "k"; }, nullptr,
          params + "поле BoltzmannConstant (постоянная Больцмана)" + notRead +
@@ -303,7 +307,8 @@ TEST_F(NoiseAnalysisTest, BadInputStopsWithAMessageAndEmptyFiles) {
         {"response value not a number", [](ParameterText&, auto& values) { values[6] = "-"; }, nullptr,
          response + "поле Values[7] (значение 7 из 100 амплитудно-частотной характеристики канала)" +
              notRead + "записано \"-\", а ожидалось число"},
-        {"response file without its lead values", none, [] { WriteBytes("output_app_11_dachx.txt", "0"); },
+        {"response file without its lead values", none,
+         [](const fs::path& dir) { WriteBytes(dir / "output_app_11_dachx.txt", "0"); },
          response + "поле LeadValue2 (второе число файла)" + notRead + "файл кончился, а ожидалось число"},
     };
     for (const Case& c : cases) {
@@ -312,31 +317,29 @@ TEST_F(NoiseAnalysisTest, BadInputStopsWithAMessageAndEmptyFiles) {
         std::vector<std::string> values = Ones(100);
         c.change(parameters, values);
         WriteInputs(parameters, ResponseText(values));
-        if (c.afterWrite) c.afterWrite();
+        if (c.afterWrite) c.afterWrite(Dir());
         FillOutputsWithJunk();
 
-        EXPECT_THAT([this] { RunNoiseAnalysis(view_); }, ::testing::ThrowsMessage<Exception>(c.message));
+        EXPECT_THAT([this] { RunNoiseAnalysis(Dir()); }, ::testing::ThrowsMessage<Exception>(c.message));
         for (const std::string& name : OutputFiles()) {
-            EXPECT_TRUE(fs::exists(name)) << name;
+            EXPECT_TRUE(fs::exists(Dir() / name)) << name;
             EXPECT_EQ(Output(name), "") << name;
         }
-        EXPECT_TRUE(view_.Loads.empty());
     }
 }
 
 TEST_F(NoiseAnalysisTest, OutputThatCannotBeCreatedIsNotShownAsAResult) {
     WriteExampleInputs();
-    fs::create_directory("output_app_2_gdn.txt");
-    EXPECT_THAT([this] { RunNoiseAnalysis(view_); },
+    fs::create_directory(Dir() / "output_app_2_gdn.txt");
+    EXPECT_THAT([this] { RunNoiseAnalysis(Dir()); },
                 ::testing::ThrowsMessage<EFCreateError>(::testing::HasSubstr("\"output_app_2_gdn.txt\"")));
     EXPECT_EQ(Output("output_app_2.txt"), Golden("output_app_2.txt"));
     EXPECT_EQ(Output("output_app_2_ddn.txt"), Golden("output_app_2_ddn.txt"));
-    EXPECT_TRUE(view_.Loads.empty());
 }
 
 TEST_F(NoiseAnalysisTest, SecondRunLeavesNoTraceOfTheFirst) {
     WriteExampleInputs();
-    RunNoiseAnalysis(view_);
+    RunNoiseAnalysis(Dir());
 
     ParameterText second;
     second.ResponseCount = "50";
@@ -346,19 +349,17 @@ TEST_F(NoiseAnalysisTest, SecondRunLeavesNoTraceOfTheFirst) {
     second.NoiseFactorDb = "3";
     std::vector<std::string> values(50, "0.5");
     WriteInputs(second, ResponseText(values));
-    RunNoiseAnalysis(view_);
+    RunNoiseAnalysis(Dir());
 
     // The same inputs in a folder that never saw the first run.
-    const fs::path here = fs::current_path();
-    fs::create_directory("fresh");
-    fs::current_path("fresh");
-    WriteInputs(second, ResponseText(values));
-    RunNoiseAnalysis(view_);
-    fs::current_path(here);
+    const testsupport::TempDir fresh;
+    fresh.Write(files::NoiseParameters, second.Text());
+    fresh.Write(files::ChannelResponseData, ResponseText(values));
+    RunNoiseAnalysis(fresh.Path());
 
     for (const std::string& name : OutputFiles()) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(Output(name), ReadBytes(fs::path("fresh") / name));
+        EXPECT_EQ(Output(name), fresh.Read(name));
     }
     // The report keeps the decibels as read.
     EXPECT_NE(Output("output_app_2.txt").find(Cp("\r\nШум фактор=3  DB\r\n")), std::string::npos);

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "NoiseTestSupport.h"
+#include "core/Errors.h"
+#include "core/Reporter.h"
 #include "noise/NoiseDeviations.h"
-#include "platform/Errors.h"
-#include "platform/Reporter.h"
 #include "textdata/NumberStream.h"
 
 namespace {
@@ -38,7 +38,7 @@ ChannelResponse Flat(float value = 1) {
 // Captures the math error reports the sweep makes.
 class NoiseDeviationsTest : public ::testing::Test {
 protected:
-    CapturingReporter reporter_;
+    testsupport::CapturingReporter reporter_;
     ScopedReporter scoped_{reporter_};
 };
 

@@ -1,9 +1,8 @@
 #pragma once
-// Shared pieces of the noise tests: a scratch working directory per test, the
-// example inputs, file helpers and a view that records the pane loads.
+// Shared pieces of the noise tests: a scratch folder per test, the example inputs
+// and file helpers.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,9 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "core/Errors.h"
+#include "core/Reporter.h"
 #include "noise/NoiseAnalysis.h"
-#include "platform/Errors.h"
-#include "platform/Reporter.h"
+#include "support/CapturingReporter.h"
+#include "support/Faults.h"
+#include "support/TempDir.h"
 #include "textdata/Cp1251.h"
 #include "textdata/SiblingFiles.h"
 
@@ -29,14 +31,9 @@ inline const std::vector<std::string>& OutputFiles() {
     return names;
 }
 
-inline std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using testsupport::ReadBytes;
+using testsupport::ThrownFault;
+using testsupport::WriteBytes;
 
 // The lines of a CR LF text, without their line ends; a text that ends with a
 // line end has no empty last element.
@@ -92,64 +89,25 @@ inline std::string ResponseText(const std::vector<std::string>& values) {
 
 inline std::vector<std::string> Ones(std::size_t count) { return std::vector<std::string>(count, "1"); }
 
-// Which fault a call raised, by class name, or "nothing".
-inline std::string ThrownFault(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const EZeroDivide&) {
-        return "EZeroDivide";
-    } catch (const EInvalidOp&) {
-        return "EInvalidOp";
-    } catch (const EOverflow&) {
-        return "EOverflow";
-    } catch (const Exception& error) {
-        return std::string("Exception: ") + error.what();
-    }
-    return "nothing";
-}
-
-// Remembers the pane loads the command asked for.
-class RecordingView : public NoiseResultView {
-public:
-    void ShowDeviationTable(const std::string& fileName) override { Loads.push_back("Memo1:" + fileName); }
-    void ShowTextChart(const std::string& fileName) override { Loads.push_back("Memo2:" + fileName); }
-    std::vector<std::string> Loads;
-};
-
-// Each test runs in a fresh folder of its own as the working directory, with
-// math error reports captured instead of shown.
+// Each test has a fresh folder of its own for the command's files, with math
+// error reports captured instead of shown.
 class NoiseDirTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quellin-noise-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
-    const std::filesystem::path& Dir() const { return dir_; }
+    const std::filesystem::path& Dir() const { return dir_.Path(); }
 
     void WriteInputs(const ParameterText& parameters, const std::string& response) const {
-        WriteBytes(std::string(files::NoiseParameters), parameters.Text());
-        WriteBytes(std::string(files::ChannelResponseData), response);
+        dir_.Write(files::NoiseParameters, parameters.Text());
+        dir_.Write(files::ChannelResponseData, response);
     }
     void WriteExampleInputs() const { WriteInputs(ParameterText{}, ResponseText(Ones(100))); }
 
-    static std::string Output(const std::string& name) { return ReadBytes(name); }
+    std::string Output(const std::string& name) const { return dir_.Read(name); }
 
-    CapturingReporter reporter_;
+    testsupport::CapturingReporter reporter_;
     ScopedReporter scopedReporter_{reporter_};
-    RecordingView view_;
 
 private:
-    std::filesystem::path dir_;
-    std::filesystem::path previous_;
+    testsupport::TempDir dir_;
 };
 
 }  // namespace noisetest

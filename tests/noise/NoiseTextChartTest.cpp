@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Errors.h"
 #include "noise/NoiseTextChart.h"
-#include "platform/Errors.h"
 #include "textdata/NumberStream.h"
 
 namespace {

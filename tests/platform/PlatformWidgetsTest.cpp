@@ -7,18 +7,21 @@
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
+#include "core/Errors.h"
 #include "platform/Dialogs.h"
-#include "platform/Errors.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
+#include "platform/QtReporter.h"
 #include "platform/StdCtrls.h"
 #include "support/FileBytes.h"
 #include "support/GuiTestSupport.h"
@@ -52,10 +55,7 @@ private:
     std::vector<std::string>& Errors() { return session_->Errors(); }
 
 private slots:
-    void init() {
-        session_ = std::make_unique<testsupport::WindowTestSession>();
-        QVERIFY(session_->HasWorkingDirectory());
-    }
+    void init() { session_ = std::make_unique<testsupport::WindowTestSession>(); }
 
     void cleanup() {
         const QString modal = session_->Finish();
@@ -318,26 +318,24 @@ private slots:
         TForm form;
         form.SetOuterGeometry(0, 0, 200, 150);
         int paints = 0;
+        bool erasedFirst = true;
         form.OnPaint = [&](TObject*) {
             ++paints;
-            QCOMPARE(form.CanvasImage().PixelAt(10, 10), clBtnFace);  // erased first
+            erasedFirst = erasedFirst && form.CanvasImage().PixelAt(10, 10) == clBtnFace;
             form.Canvas().SetPenColor(clRed);
             form.Canvas().MoveTo(0, 10);
             form.Canvas().LineTo(50, 10);
             throw EInvalidOp();
         };
-        form.PaintClient();  // the synchronous path reports at once
-        QCOMPARE(paints, 1);
-        QCOMPARE(form.CanvasImage().PixelAt(10, 10), clRed);
-        QCOMPARE(Errors().size(), std::size_t{1});
-        QCOMPARE(Errors().front(), EInvalidOp().Message());
-
-        Errors().clear();
         form.Show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTRY_VERIFY(!Errors().empty());  // a real paint reports once it is done
+        QTRY_VERIFY(!Errors().empty());  // a paint reports once it is done
         QCOMPARE(Errors().front(), EInvalidOp().Message());
+        QVERIFY(paints >= 1);
+        form.Client()->repaint();
         QVERIFY(paints >= 2);
+        QVERIFY(erasedFirst);
+        QCOMPARE(form.CanvasImage().PixelAt(10, 10), clRed);  // what the handler drew stays
     }
 
     void ResizeResetsTheCanvasAndRunsOnResize() {
@@ -453,7 +451,7 @@ private slots:
         popup.AttachTo(memo);
         QCOMPARE(memo->contextMenuPolicy(), Qt::CustomContextMenu);
         QCOMPARE(popup.Menu()->actions().size(), 2);
-        QCOMPARE(popup.Items(1)->Caption(), QStringLiteral("Clear"));
+        QCOMPARE(popup.Menu()->actions().at(1)->text(), QStringLiteral("Clear"));
     }
 
     // --- dialogs ---
@@ -476,29 +474,109 @@ private slots:
         QCOMPARE(ParseDialogFilter(filter), expected);
     }
 
-    void DialogHooksReplaceTheModalDialogs() {
-        TOpenDialog::ExecuteHook = [](TOpenDialog& dialog) {
-            dialog.SetFileName("input_app_2.txt");
-            return true;
-        };
-        TSaveDialog::ExecuteHook = [](TSaveDialog&) { return false; };
-        TFontDialog::ExecuteHook = [](TFontDialog& dialog) {
-            QFont font(QStringLiteral("Times New Roman"));
-            font.setPixelSize(20);
-            dialog.SetFont(font);
-            return true;
-        };
-        TOpenDialog open;
-        TSaveDialog save;
-        TFontDialog font;
-        QVERIFY(open.Execute());
-        QCOMPARE(QByteArray::fromStdString(open.GetFileName()), QByteArray("input_app_2.txt"));
-        QVERIFY(!save.Execute());
-        QVERIFY(font.Execute());
-        QCOMPARE(font.Font().pixelSize(), 20);
-        TOpenDialog::ExecuteHook = nullptr;
-        TSaveDialog::ExecuteHook = nullptr;
-        TFontDialog::ExecuteHook = nullptr;
+    // The question box: its buttons left to right as given, Enter presses the
+    // default one, Esc and the frame's close button give the escape answer.
+    void QuestionBoxAnswersWithTheButtonsIndex_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("click the second button") << "click 1" << 1;
+        QTest::newRow("Enter presses the default") << "enter" << 0;
+        QTest::newRow("Esc gives the escape answer") << "escape" << 2;
+        QTest::newRow("closing the box too") << "close" << 2;
+    }
+    void QuestionBoxAnswersWithTheButtonsIndex() {
+        QFETCH(QString, how);
+        QFETCH(int, answer);
+        session_->UseRealDialogs();
+        TQuestion question;
+        question.Icon = TQuestion::Kind::Warning;
+        question.Title = QStringLiteral("Редактирование данных");
+        question.Text = QStringLiteral("Сохранить?");
+        question.Buttons = {QStringLiteral("Сохранить"), QStringLiteral("Не сохранять"),
+                            QStringLiteral("Отмена")};
+        question.DefaultButton = 0;
+        question.EscapeButton = 2;
+        QStringList shown;
+        QString title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        int result = -1;
+        {
+            testsupport::ModalDriver driver([&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                if (!box) return;
+                title = box->windowTitle();
+                icon = box->icon();
+                // The buttons as the box lays them out, left to right.
+                QList<QAbstractButton*> buttons = box->buttons();
+                std::sort(buttons.begin(), buttons.end(),
+                          [](QAbstractButton* a, QAbstractButton* b) { return a->x() < b->x(); });
+                for (QAbstractButton* button : buttons) shown << button->text();
+                if (how.startsWith("click")) {
+                    buttons.at(how.mid(6).toInt())->click();
+                } else if (how == "enter") {
+                    QTest::keyClick(box, Qt::Key_Return);
+                } else if (how == "escape") {
+                    QTest::keyClick(box, Qt::Key_Escape);
+                } else {
+                    box->close();
+                }
+            });
+            result = Dialogs().Ask(question);
+            QVERIFY(driver.Drove());
+            QVERIFY(!driver.LeftOpen());
+        }
+        QCOMPARE(result, answer);
+        QCOMPARE(shown, question.Buttons);
+        QCOMPARE(title, question.Title);
+        QCOMPARE(icon, QMessageBox::Warning);
+    }
+
+    // The two boxes of the reporter: an error in the standard error box titled with
+    // the program's name, a math error in a stop box titled with the program's file
+    // name; both modal to the whole application, over the active window.
+    void ReporterBoxesHaveTheirTitleIconAndModality_data() {
+        QTest::addColumn<bool>("math");
+        QTest::newRow("standard error box") << false;
+        QTest::newRow("math error box") << true;
+    }
+    void ReporterBoxesHaveTheirTitleIconAndModality() {
+        QFETCH(bool, math);
+        session_->StopWatchdog();
+        TForm owner;
+        owner.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        owner.activateWindow();
+        QtReporter reporter;
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        Qt::WindowModality modality = Qt::NonModal;
+        QWidget* parent = nullptr;
+        {
+            testsupport::ModalDriver driver([&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                if (!box) return;
+                title = box->windowTitle();
+                text = box->text();
+                icon = box->icon();
+                modality = box->windowModality();
+                parent = box->parentWidget();
+                box->accept();
+            });
+            if (math) {
+                reporter.ShowMathError("sqrt: DOMAIN error");
+            } else {
+                reporter.ShowError("Не удается открыть файл \"x.txt\"");
+            }
+            QVERIFY(driver.Drove());
+        }
+        // The test program's file name has no extension, so both titles read alike here.
+        QCOMPARE(title, QStringLiteral("platform_widgets_tests"));
+        QCOMPARE(title, math ? QtReporter::ProgramFileName() : QtReporter::ApplicationTitle());
+        QCOMPARE(text, math ? QStringLiteral("sqrt: DOMAIN error")
+                            : QStringLiteral("Не удается открыть файл \"x.txt\""));
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(modality, Qt::ApplicationModal);
+        QCOMPARE(parent, static_cast<QWidget*>(&owner));
     }
 };
 

@@ -6,12 +6,12 @@
 
 namespace {
 
-const std::string upperAlphabet = "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ";
-const std::string lowerAlphabet = "абвгдеёжзийклмнопрстуфхцчшщъыьэюя";
+const std::string UpperAlphabet = "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ";
+const std::string LowerAlphabet = "абвгдеёжзийклмнопрстуфхцчшщъыьэюя";
 
 TEST(Cp1251, CyrillicAlphabetRoundTrips) {
-    const std::string upperBytes = Utf8ToCp1251(upperAlphabet);
-    const std::string lowerBytes = Utf8ToCp1251(lowerAlphabet);
+    const std::string upperBytes = Utf8ToCp1251(UpperAlphabet);
+    const std::string lowerBytes = Utf8ToCp1251(LowerAlphabet);
     ASSERT_EQ(upperBytes.size(), 33u);
     ASSERT_EQ(lowerBytes.size(), 33u);
     EXPECT_EQ(upperBytes.substr(0, 6), "\xC0\xC1\xC2\xC3\xC4\xC5");
@@ -19,8 +19,8 @@ TEST(Cp1251, CyrillicAlphabetRoundTrips) {
     EXPECT_EQ(upperBytes.back(), '\xDF');
     EXPECT_EQ(lowerBytes[6], '\xB8');  // ё
     EXPECT_EQ(lowerBytes.back(), '\xFF');
-    EXPECT_EQ(Cp1251ToUtf8(upperBytes), upperAlphabet);
-    EXPECT_EQ(Cp1251ToUtf8(lowerBytes), lowerAlphabet);
+    EXPECT_EQ(Cp1251ToUtf8(upperBytes), UpperAlphabet);
+    EXPECT_EQ(Cp1251ToUtf8(lowerBytes), LowerAlphabet);
 }
 
 // A file opened in the editor and saved again must keep every byte, the

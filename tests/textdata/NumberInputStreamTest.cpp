@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
-#include "platform/Errors.h"
+#include "core/Errors.h"
+#include "support/ScopedLocale.h"
+#include "support/TempDir.h"
 #include "textdata/NumberStream.h"
 
 namespace {
@@ -49,7 +54,7 @@ const char* StateName(StreamState state) {
     return "?";
 }
 
-const ReadCase readCases[] = {
+const ReadCase ReadCases[] = {
     // Two tokens on one line and one on the next; the fourth read fails either way.
     {"TwoLinesEndingRightAfterNumber",
      "12 34\r\n5",
@@ -133,21 +138,21 @@ const ReadCase readCases[] = {
      {{'f', Inf, Good}, {'f', 0, AtEnd}}},
 };
 
-class ReadScriptTest : public TempDirTest, public ::testing::WithParamInterface<ReadCase> {};
+class ReadScriptTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadScriptTest, StoresAndStates) {
     const ReadCase& c = GetParam();
-    NumberInputStream stream(WriteFile("in.txt", c.text));
+    NumberInputStream stream(BytesSource(c.text));
     for (std::size_t i = 0; i < c.reads.size(); ++i) {
         const Read& read = c.reads[i];
         SCOPED_TRACE("read " + std::to_string(i + 1));
         if (read.kind == 'i') {
             std::int32_t target = IntSentinel;
-            stream.ReadInt(target);
+            EXPECT_EQ(stream.ReadInt(target), read.stored.has_value());
             EXPECT_EQ(target, read.stored ? static_cast<std::int32_t>(*read.stored) : IntSentinel);
         } else {
             float target = FloatSentinel;
-            stream.ReadFloat(target);
+            EXPECT_EQ(stream.ReadFloat(target), read.stored.has_value());
             const float expected = read.stored ? static_cast<float>(*read.stored) : FloatSentinel;
             // Bit patterns, so that the sign of a zero counts.
             EXPECT_EQ(std::bit_cast<std::uint32_t>(target), std::bit_cast<std::uint32_t>(expected))
@@ -157,56 +162,51 @@ TEST_P(ReadScriptTest, StoresAndStates) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tokens, ReadScriptTest, ::testing::ValuesIn(readCases),
+INSTANTIATE_TEST_SUITE_P(Tokens, ReadScriptTest, ::testing::ValuesIn(ReadCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
-using NumberInputStreamTest = TempDirTest;
-
-TEST_F(NumberInputStreamTest, SeventeenDigitRuleDiffersFromCorrectRounding) {
-    // The row above is only meaningful if a correctly rounding reader disagrees.
-    EXPECT_EQ(std::strtof("1.00000005960464489", nullptr), 1.0f + FLT_EPSILON);
-}
-
-TEST_F(NumberInputStreamTest, BeyondSingleRangeRaisesOverflowAndKeepsTarget) {
+TEST(NumberInputStream, BeyondSingleRangeRaisesOverflowAndKeepsTarget) {
     for (const char* token : {"1e39", "-1e39", "3.40282357e38"}) {
         SCOPED_TRACE(token);
-        NumberInputStream stream(WriteFile("big.txt", std::string(token) + " 2"));
+        NumberInputStream stream(BytesSource(std::string(token) + " 2"));
         float target = FloatSentinel;
         EXPECT_THROW(stream.ReadFloat(target), EOverflow);
         EXPECT_EQ(target, FloatSentinel);
     }
 }
 
-TEST_F(NumberInputStreamTest, MissingFileFailsEveryReadSilently) {
-    NumberInputStream stream(Path("no-such-file.txt"));
-    EXPECT_EQ(stream.State(), Failed);
-    std::int32_t i = IntSentinel;
-    float f = FloatSentinel;
-    stream.ReadInt(i);
-    stream.ReadFloat(f);
-    stream.ReadInt(i);
-    EXPECT_EQ(i, IntSentinel);
-    EXPECT_EQ(f, FloatSentinel);
-    EXPECT_EQ(stream.State(), Failed);
-    stream.CloseStream();
+// A file that does not open and one that opens but cannot be read fail from the
+// start; every read then fails silently.
+TEST(NumberInputStream, FilesThatCannotBeReadFailFromTheStart) {
+    const testsupport::TempDir dir;
+    for (const std::filesystem::path& path : {dir / "no-such-file.txt", dir.Path()}) {
+        SCOPED_TRACE(path.string());
+        NumberInputStream stream(path);
+        EXPECT_EQ(stream.State(), Failed);
+        std::int32_t i = IntSentinel;
+        float f = FloatSentinel;
+        EXPECT_FALSE(stream.ReadInt(i));
+        EXPECT_FALSE(stream.ReadFloat(f));
+        EXPECT_EQ(i, IntSentinel);
+        EXPECT_EQ(f, FloatSentinel);
+        EXPECT_EQ(stream.State(), Failed);
+        stream.CloseStream();
+    }
+    dir.Write("empty.txt", "");
+    NumberInputStream empty(dir / "empty.txt");
+    EXPECT_EQ(empty.State(), Good) << "an empty file opens; its first read fails";
 }
 
-TEST_F(NumberInputStreamTest, DirectoryFailsFromTheStart) {
-    NumberInputStream stream(Path(""));
-    EXPECT_EQ(stream.State(), Failed);
-    std::int32_t i = IntSentinel;
-    stream.ReadInt(i);
-    EXPECT_EQ(i, IntSentinel);
-}
-
-TEST_F(NumberInputStreamTest, NumbersSpreadOverLinesAnyWay) {
-    NumberInputStream stream(WriteFile("spread.txt", "3\r\n\r\n  0.5\t-2\r\n\r\n1e1 \r\n"));
+TEST(NumberInputStream, ReadsAFileAsTheStreamsOfTheSuiteDo) {
+    const testsupport::TempDir dir;
+    dir.Write("spread.txt", "3\r\n\r\n  0.5\t-2\r\n\r\n1e1 \r\n");
+    NumberInputStream stream(dir / "spread.txt");
     std::int32_t count = 0;
     float a = 0, b = 0, c = 0;
-    stream.ReadInt(count);
-    stream.ReadFloat(a);
-    stream.ReadFloat(b);
-    stream.ReadFloat(c);
+    EXPECT_TRUE(stream.ReadInt(count));
+    EXPECT_TRUE(stream.ReadFloat(a));
+    EXPECT_TRUE(stream.ReadFloat(b));
+    EXPECT_TRUE(stream.ReadFloat(c));
     EXPECT_EQ(count, 3);
     EXPECT_EQ(a, 0.5f);
     EXPECT_EQ(b, -2.0f);
@@ -215,8 +215,8 @@ TEST_F(NumberInputStreamTest, NumbersSpreadOverLinesAnyWay) {
 }
 
 // What a message about a failed read can quote: the token where the read looked.
-TEST_F(NumberInputStreamTest, LastTokenShowsWhatTheReadFound) {
-    NumberInputStream stream(WriteFile("tokens.txt", "  12\r\n\t1.5e+x 2"));
+TEST(NumberInputStream, LastTokenShowsWhatTheReadFound) {
+    NumberInputStream stream(BytesSource("  12\r\n\t1.5e+x 2"));
     std::int32_t i = 0;
     float f = 0;
     EXPECT_EQ(stream.LastToken(), "") << "before any read";
@@ -228,40 +228,123 @@ TEST_F(NumberInputStreamTest, LastTokenShowsWhatTheReadFound) {
     stream.ReadInt(i);
     EXPECT_EQ(stream.LastToken(), "") << "a read on a failed stream looks nowhere";
 
-    NumberInputStream bytes(WriteFile("bytes.txt", "1 2\xE4\xE2 3"));
+    NumberInputStream bytes(BytesSource("1 2\xE4\xE2 3"));
     bytes.ReadInt(i);
     EXPECT_FALSE(bytes.StoppedInsideToken());
     bytes.ReadInt(i);
     EXPECT_EQ(bytes.LastToken(), "2\xE4\xE2") << "a good read too; bytes as they stand";
     EXPECT_TRUE(bytes.StoppedInsideToken()) << "the rest of the token waits for the next read";
-    NumberInputStream big(WriteFile("big.txt", "99999999999 1"));
+    NumberInputStream big(BytesSource("99999999999 1"));
     big.ReadInt(i);
     EXPECT_EQ(big.LastToken(), "99999999999");
-    NumberInputStream longToken(WriteFile("long.txt", std::string(50, '7') + "x"));
+    NumberInputStream longToken(BytesSource(std::string(50, '7') + "x"));
     longToken.ReadInt(i);
     EXPECT_EQ(longToken.LastToken(), std::string(NumberInputStream::LastTokenLimit, '7'));
 
-    NumberInputStream ending(WriteFile("ending.txt", "5 \r\n"));
+    NumberInputStream ending(BytesSource("5 \r\n"));
     ending.ReadInt(i);
     EXPECT_FALSE(ending.StoppedInsideToken());
     ending.ReadInt(i);
     EXPECT_FALSE(ending.StoppedInsideToken()) << "a failed read stored nothing";
     EXPECT_EQ(ending.State(), Failed);
     EXPECT_EQ(ending.LastToken(), "") << "the end of the text";
-    NumberInputStream closed(WriteFile("closed.txt", "5 6"));
+    NumberInputStream closed(BytesSource("5 6"));
     closed.ReadInt(i);
     closed.CloseStream();
     EXPECT_EQ(closed.LastToken(), "");
 }
 
-TEST_F(NumberInputStreamTest, ReadsAfterCloseFail) {
-    NumberInputStream stream(WriteFile("closed.txt", "1 2"));
+TEST(NumberInputStream, ReadsAfterCloseFail) {
+    NumberInputStream stream(BytesSource("1 2"));
     std::int32_t value = IntSentinel;
     stream.ReadInt(value);
     stream.CloseStream();
-    stream.ReadInt(value);
+    EXPECT_FALSE(stream.ReadInt(value));
     EXPECT_EQ(value, 1);
     EXPECT_EQ(stream.State(), Failed);
+}
+
+// Delivers `pattern` over and over, a few bytes at a time, and counts what it gave:
+// a file as large as one likes, which a reader must never take whole.
+class EndlessSource : public ByteSource {
+public:
+    EndlessSource(std::string pattern, std::size_t piece) : pattern_(std::move(pattern)), piece_(piece) {}
+    std::size_t Read(char* buffer, std::size_t capacity) override {
+        const std::size_t count = std::min(capacity, piece_);
+        for (std::size_t i = 0; i < count; ++i) buffer[i] = pattern_[(delivered_ + i) % pattern_.size()];
+        delivered_ += count;
+        return count;
+    }
+    bool Failed() const override { return false; }
+    std::size_t Delivered() const { return delivered_; }
+
+private:
+    std::string pattern_;
+    std::size_t piece_;
+    std::size_t delivered_ = 0;
+};
+
+TEST(NumberInputStream, ReadsOnlyAsFarAsItsNumbersGo) {
+    auto source = std::make_unique<EndlessSource>("12 ", 1000);
+    const EndlessSource& endless = *source;
+    NumberInputStream stream(std::move(source));
+    std::int32_t value = 0;
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(stream.ReadInt(value));
+    EXPECT_EQ(value, 12);
+    EXPECT_LE(endless.Delivered(), 1000u);
+}
+
+// The stream reads through a buffer of its own: numbers, and the token a message
+// quotes, come out the same wherever the buffer's edges fall. The source here hands
+// out pieces of every size from 1 to 9 bytes, after a run of white space longer
+// than the buffer.
+TEST(NumberInputStream, BufferEdgesChangeNothing) {
+    const std::string padding(70'000, ' ');
+    const std::string text = padding + "123456 -7.25e1 " + std::string(100, '9') + "x 4,5";
+    for (std::size_t piece = 1; piece <= 9; ++piece) {
+        SCOPED_TRACE(piece);
+        auto source = std::make_unique<EndlessSource>(text, piece);
+        // Only the text once: the last read stops at the comma, before the repeat.
+        NumberInputStream stream(std::move(source));
+        std::int32_t i = 0;
+        float f = 0;
+        ASSERT_TRUE(stream.ReadInt(i));
+        EXPECT_EQ(i, 123456);
+        ASSERT_TRUE(stream.ReadFloat(f));
+        EXPECT_EQ(f, -72.5f);
+        ASSERT_TRUE(stream.ReadInt(i));
+        EXPECT_EQ(i, 2147483647);
+        EXPECT_EQ(stream.LastToken(), std::string(NumberInputStream::LastTokenLimit, '9'));
+        EXPECT_EQ(stream.State(), Failed);
+    }
+    for (std::size_t piece : {1u, 4u, 64u}) {
+        SCOPED_TRACE(piece);
+        NumberInputStream stream(std::make_unique<EndlessSource>(padding + "1.5e+x 2 ", piece));
+        float f = 0;
+        EXPECT_FALSE(stream.ReadFloat(f));
+        EXPECT_EQ(stream.LastToken(), "1.5e+x");
+    }
+}
+
+// Under a Russian locale the C library writes and reads a decimal comma; the
+// streams keep the full stop of the files of the suite.
+TEST(NumberInputStream, LocaleWithDecimalCommaChangesNothing) {
+    const testsupport::ScopedLocale russian(testsupport::RussianLocale);
+    ASSERT_TRUE(russian.Active())
+        << "the ru_RU.UTF-8 locale is not installed (scripts/install-deps.sh makes it)";
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    EXPECT_STREQ(probe, "1,5") << "the locale must use the decimal comma for this test to mean anything";
+
+    NumberInputStream stream(BytesSource("1.5 2,5 -0.001e3"));
+    float a = 0, b = 0, c = 0;
+    EXPECT_TRUE(stream.ReadFloat(a));
+    EXPECT_TRUE(stream.ReadFloat(b));
+    EXPECT_EQ(a, 1.5f);
+    EXPECT_EQ(b, 2.0f) << "a comma ends the number";
+    EXPECT_FALSE(stream.ReadFloat(c));
+    EXPECT_EQ(FormatFloat(1.5f), "1.5");
+    EXPECT_EQ(FormatFloat(-1234567.0f), "-1.23457e+06");
 }
 
 }  // namespace

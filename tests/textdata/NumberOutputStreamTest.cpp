@@ -9,9 +9,10 @@
 #include <random>
 #include <string>
 
-#include "TempDir.h"
-#include "platform/Errors.h"
-#include "platform/Reporter.h"
+#include "core/Errors.h"
+#include "core/Reporter.h"
+#include "support/CapturingReporter.h"
+#include "support/TempDir.h"
 #include "textdata/NumberStream.h"
 #include "textdata/Numeric.h"
 
@@ -25,7 +26,7 @@ struct FloatCase {
 
 std::ostream& operator<<(std::ostream& out, const FloatCase& c) { return out << c.name; }
 
-const FloatCase floatCases[] = {
+const FloatCase FloatCases[] = {
     {"Zero", 0.0f, "0"},
     {"NegativeZero", -0.0f, "0"},
     {"One", 1.0f, "1"},
@@ -58,7 +59,7 @@ TEST_P(WriteFloatTest, GeneralNotationSixDigits) {
     EXPECT_EQ(FormatFloat(GetParam().value), GetParam().written);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, WriteFloatTest, ::testing::ValuesIn(floatCases),
+INSTANTIATE_TEST_SUITE_P(Values, WriteFloatTest, ::testing::ValuesIn(FloatCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
 // WriteFloat is printf's "%g" of the widened value except for the cases it
@@ -79,12 +80,21 @@ TEST(WriteFloatProperty, MatchesPrintfForRandomBitPatterns) {
 }
 
 TEST(WriteFloatProperty, SquareRootOfNegativeIsWrittenNan) {
-    CapturingReporter reporter;
+    testsupport::CapturingReporter reporter;
     ScopedReporter scope(reporter);
     EXPECT_EQ(FormatFloat(StoreSingle(Sqrt(-1.0L))), "nan");
 }
 
-using NumberOutputStreamTest = TempDirTest;
+// Each test writes into a scratch folder of its own.
+class NumberOutputStreamTest : public ::testing::Test {
+protected:
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    void WriteFile(const std::string& name, const std::string& bytes) const { dir_.Write(name, bytes); }
+    std::string ReadFile(const std::string& name) const { return dir_.Read(name); }
+
+private:
+    testsupport::TempDir dir_;
+};
 
 TEST_F(NumberOutputStreamTest, OpeningEmptiesExistingFileAtOnce) {
     WriteFile("out.txt", "a long previous content\r\n");

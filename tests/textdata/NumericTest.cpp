@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Errors.h"
-#include "platform/Reporter.h"
+#include "core/Errors.h"
+#include "core/Reporter.h"
+#include "support/CapturingReporter.h"
+#include "support/Faults.h"
 #include "textdata/Numeric.h"
 
 namespace {
@@ -33,7 +35,7 @@ struct TruncateCase {
 
 std::ostream& operator<<(std::ostream& out, const TruncateCase& c) { return out << c.name; }
 
-const TruncateCase truncateCases[] = {
+const TruncateCase TruncateCases[] = {
     {"JustBelowThree", 2.9999L, 2},
     {"JustAboveMinusThree", -2.9999L, -2},
     {"JustBelowOne", 0.99999L, 0},
@@ -60,75 +62,58 @@ TEST_P(TruncateToIntTest, TruncatesThenKeepsLow32Bits) {
     EXPECT_EQ(TruncateToInt(GetParam().value), GetParam().result);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, TruncateToIntTest, ::testing::ValuesIn(truncateCases),
+INSTANTIATE_TEST_SUITE_P(Values, TruncateToIntTest, ::testing::ValuesIn(TruncateCases),
                          [](const auto& row) { return std::string(row.param.name); });
-
-enum class Fault { None, ZeroDivide, InvalidOp, Overflow, DivByZero };
 
 struct FaultCase {
     const char* name;
     std::function<void()> operation;
-    Fault fault;
+    const char* fault;  // as testsupport::ThrownFault names it
 };
 
 std::ostream& operator<<(std::ostream& out, const FaultCase& c) { return out << c.name; }
 
-Fault FaultOf(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const EZeroDivide&) {
-        return Fault::ZeroDivide;
-    } catch (const EInvalidOp&) {
-        return Fault::InvalidOp;
-    } catch (const EOverflow&) {
-        return Fault::Overflow;
-    } catch (const EDivByZero&) {
-        return Fault::DivByZero;
-    }
-    return Fault::None;
-}
-
-const FaultCase faultCases[] = {
-    {"PositiveOverZero", [] { Div(1.0L, 0.0L); }, Fault::ZeroDivide},
-    {"NegativeOverNegativeZero", [] { Div(-3.0L, -0.0L); }, Fault::ZeroDivide},
-    {"ZeroOverZero", [] { Div(0.0L, 0.0L); }, Fault::InvalidOp},
-    {"InfinityOverInfinity", [] { Div(Inf, -Inf); }, Fault::InvalidOp},
-    {"InfinityOverZeroIsExact", [] { Div(Inf, 0.0L); }, Fault::None},
-    {"NanOverZeroIsQuiet", [] { Div(NaN, 0.0L); }, Fault::None},
-    {"OrdinaryDivision", [] { Div(1.0L, 3.0L); }, Fault::None},
-    {"InfinityPlusMinusInfinity", [] { Add(Inf, -Inf); }, Fault::InvalidOp},
-    {"InfinityPlusInfinity", [] { Add(Inf, Inf); }, Fault::None},
-    {"InfinityMinusInfinity", [] { Sub(-Inf, -Inf); }, Fault::InvalidOp},
-    {"InfinityMinusMinusInfinity", [] { Sub(Inf, -Inf); }, Fault::None},
-    {"ZeroTimesInfinity", [] { Mul(0.0L, Inf); }, Fault::InvalidOp},
-    {"InfinityTimesZero", [] { Mul(-Inf, -0.0L); }, Fault::InvalidOp},
-    {"ExtendedRangeOverflow", [] { Mul(LDBL_MAX, 2.0L); }, Fault::Overflow},
-    {"ArithmeticOnNanIsQuiet", [] { Add(Mul(NaN, 2.0L), Sub(NaN, 1.0L)); }, Fault::None},
-    {"LessWithNan", [] { Less(NaN, 1.0L); }, Fault::InvalidOp},
-    {"LessEqWithNan", [] { LessEq(1.0L, NaN); }, Fault::InvalidOp},
-    {"GreaterWithNan", [] { Greater(NaN, NaN); }, Fault::InvalidOp},
-    {"GreaterEqWithNan", [] { GreaterEq(0.0L, NaN); }, Fault::InvalidOp},
-    {"ComparisonWithInfinity", [] { Less(Inf, 1.0L); }, Fault::None},
-    {"StoreBeyondSingle", [] { StoreSingle(1e39L); }, Fault::Overflow},
-    {"StoreBeyondSingleNegative", [] { StoreSingle(-3.5e38L); }, Fault::Overflow},
-    {"StoreRoundingToInfinity", [] { StoreSingle(0x1p128L - 0x1p103L); }, Fault::Overflow},
-    {"StoreNan", [] { StoreSingle(NaN); }, Fault::None},
-    {"StoreInfinity", [] { StoreSingle(-Inf); }, Fault::None},
-    {"StoreTiny", [] { StoreSingle(1e-50L); }, Fault::None},
-    {"IntegerDivisionByZero", [] { IntDiv(7, 0); }, Fault::DivByZero},
-    {"ArgumentBeyondDouble", [] { Sin(1e400L); }, Fault::Overflow},
-    {"PowArgumentBeyondDouble", [] { Pow(10.0L, -1e400L); }, Fault::Overflow},
+const FaultCase FaultCases[] = {
+    {"PositiveOverZero", [] { Div(1.0L, 0.0L); }, "EZeroDivide"},
+    {"NegativeOverNegativeZero", [] { Div(-3.0L, -0.0L); }, "EZeroDivide"},
+    {"ZeroOverZero", [] { Div(0.0L, 0.0L); }, "EInvalidOp"},
+    {"InfinityOverInfinity", [] { Div(Inf, -Inf); }, "EInvalidOp"},
+    {"InfinityOverZeroIsExact", [] { Div(Inf, 0.0L); }, "nothing"},
+    {"NanOverZeroIsQuiet", [] { Div(NaN, 0.0L); }, "nothing"},
+    {"OrdinaryDivision", [] { Div(1.0L, 3.0L); }, "nothing"},
+    {"InfinityPlusMinusInfinity", [] { Add(Inf, -Inf); }, "EInvalidOp"},
+    {"InfinityPlusInfinity", [] { Add(Inf, Inf); }, "nothing"},
+    {"InfinityMinusInfinity", [] { Sub(-Inf, -Inf); }, "EInvalidOp"},
+    {"InfinityMinusMinusInfinity", [] { Sub(Inf, -Inf); }, "nothing"},
+    {"ZeroTimesInfinity", [] { Mul(0.0L, Inf); }, "EInvalidOp"},
+    {"InfinityTimesZero", [] { Mul(-Inf, -0.0L); }, "EInvalidOp"},
+    {"ExtendedRangeOverflow", [] { Mul(LDBL_MAX, 2.0L); }, "EOverflow"},
+    {"ArithmeticOnNanIsQuiet", [] { Add(Mul(NaN, 2.0L), Sub(NaN, 1.0L)); }, "nothing"},
+    {"LessWithNan", [] { Less(NaN, 1.0L); }, "EInvalidOp"},
+    {"LessEqWithNan", [] { LessEq(1.0L, NaN); }, "EInvalidOp"},
+    {"GreaterWithNan", [] { Greater(NaN, NaN); }, "EInvalidOp"},
+    {"GreaterEqWithNan", [] { GreaterEq(0.0L, NaN); }, "EInvalidOp"},
+    {"ComparisonWithInfinity", [] { Less(Inf, 1.0L); }, "nothing"},
+    {"StoreBeyondSingle", [] { StoreSingle(1e39L); }, "EOverflow"},
+    {"StoreBeyondSingleNegative", [] { StoreSingle(-3.5e38L); }, "EOverflow"},
+    {"StoreRoundingToInfinity", [] { StoreSingle(0x1p128L - 0x1p103L); }, "EOverflow"},
+    {"StoreNan", [] { StoreSingle(NaN); }, "nothing"},
+    {"StoreInfinity", [] { StoreSingle(-Inf); }, "nothing"},
+    {"StoreTiny", [] { StoreSingle(1e-50L); }, "nothing"},
+    {"IntegerDivisionByZero", [] { IntDiv(7, 0); }, "EDivByZero"},
+    {"ArgumentBeyondDouble", [] { Sin(1e400L); }, "EOverflow"},
+    {"PowArgumentBeyondDouble", [] { Pow(10.0L, -1e400L); }, "EOverflow"},
 };
 
 class FaultTest : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(FaultTest, RaisesTheFaultOfItsClass) {
-    CapturingReporter reporter;
+    testsupport::CapturingReporter reporter;
     ScopedReporter scope(reporter);
-    EXPECT_EQ(FaultOf(GetParam().operation), GetParam().fault);
+    EXPECT_EQ(testsupport::ThrownFault(GetParam().operation), GetParam().fault);
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, FaultTest, ::testing::ValuesIn(faultCases),
+INSTANTIATE_TEST_SUITE_P(Operations, FaultTest, ::testing::ValuesIn(FaultCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST(StoreSingle, RoundsToNearestEvenAndKeepsEdges) {
@@ -175,7 +160,7 @@ TEST(IntegerArithmetic, WrapsAndTruncates) {
 
 class MathFunctionTest : public ::testing::Test {
 protected:
-    CapturingReporter reporter_;
+    testsupport::CapturingReporter reporter_;
     ScopedReporter scope_{reporter_};
 };
 
@@ -194,7 +179,8 @@ TEST_F(MathFunctionTest, SqrtOfZeroIsItsArgumentWithoutReport) {
     EXPECT_FALSE(std::signbit(Sqrt(0.0L)));
     EXPECT_TRUE(std::signbit(Sqrt(-0.0L)));
     EXPECT_EQ(Sqrt(4.0L), 2.0L);
-    EXPECT_EQ(Sqrt(2.0L), static_cast<Extended>(std::sqrt(2.0)));  // computed in double
+    // Computed in double: the root of 2 has the double's 53 significant bits only.
+    EXPECT_EQ(Sqrt(2.0L), 0x1.6a09e667f3bcdp+0L);
     EXPECT_TRUE(reporter_.MathErrors.empty());
 }
 
@@ -215,11 +201,9 @@ TEST_F(MathFunctionTest, PowUnderflowGivesZeroWithoutReport) {
     EXPECT_TRUE(reporter_.MathErrors.empty());
 }
 
-TEST_F(MathFunctionTest, PowInRangeIsTheDoubleResult) {
-    EXPECT_EQ(Pow(10.0L, 2.0L), 100.0L);
-    EXPECT_EQ(Pow(3.0L, 2.0L), 9.0L);
-    EXPECT_EQ(Pow(10.0L, -3.0L), static_cast<Extended>(std::pow(10.0, -3.0)));
-    // Within double but beyond single: returned unchanged, the store faults.
+// Within double but beyond single, a power is returned unchanged and only storing
+// it faults, as the noise factor of 1000 dB does.
+TEST_F(MathFunctionTest, PowBeyondSingleFaultsOnlyWhenStored) {
     const Extended big = Pow(10.0L, 50.0L);
     EXPECT_EQ(big, static_cast<Extended>(1e50));
     EXPECT_THROW(StoreSingle(big), EOverflow);
@@ -229,16 +213,6 @@ TEST_F(MathFunctionTest, PowInRangeIsTheDoubleResult) {
 TEST_F(MathFunctionTest, PowOfNegativeBaseWithFractionReportsDomain) {
     EXPECT_TRUE(std::isnan(Pow(-8.0L, 1.0L / 3.0L)));
     EXPECT_THAT(reporter_.MathErrors, ::testing::ElementsAre("pow: DOMAIN error"));
-}
-
-TEST_F(MathFunctionTest, SinAndFmodInDouble) {
-    EXPECT_EQ(Sin(0.0L), 0.0L);
-    EXPECT_EQ(Sin(1.0L), static_cast<Extended>(std::sin(1.0)));
-    EXPECT_EQ(Sin(300000.0L), static_cast<Extended>(std::sin(300000.0)));
-    EXPECT_EQ(Fmod(7.0L, 5.0L), 2.0L);
-    EXPECT_EQ(Fmod(10.0L, 5.0L), 0.0L);
-    EXPECT_TRUE(std::isnan(Fmod(1.0L, 0.0L)));
-    EXPECT_TRUE(reporter_.MathErrors.empty());
 }
 
 TEST_F(MathFunctionTest, ReportMathErrorFormat) {

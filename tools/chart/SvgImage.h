@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/RasterCanvas.h"
+#include "core/RasterCanvas.h"
 
 // One rectangle of `background` over the whole image, then one rectangle for each
 // horizontal run of pixels of another colour, runs of the same place and colour in

@@ -15,8 +15,8 @@
 #include "QuellinVersion.h"
 #include "SvgImage.h"
 #include "charts/ChartDrawing.h"
-#include "platform/RasterCanvas.h"
-#include "platform/Reporter.h"
+#include "core/RasterCanvas.h"
+#include "core/Reporter.h"
 #include "textdata/NumberStream.h"
 
 namespace {
@@ -24,7 +24,7 @@ namespace {
 constexpr int ExitFault = 1;
 constexpr int ExitUsage = 2;
 
-const char* const usageText =
+const char* const UsageText =
     "Usage: quellin-chart FILE OUT [--layout curve|eye] [--scaling shifted|direct|range]\n"
     "\n"
     "Draws the chart data file FILE as its chart window draws it into the image OUT\n"
@@ -46,7 +46,7 @@ const char* const usageText =
     "2 bad usage.\n";
 
 int Usage(const std::string& problem) {
-    std::fprintf(stderr, "quellin-chart: %s\n\n%s", problem.c_str(), usageText);
+    std::fprintf(stderr, "quellin-chart: %s\n\n%s", problem.c_str(), UsageText);
     return ExitUsage;
 }
 
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (arg == "--help" || arg == "-h") {
-            std::fputs(usageText, stdout);
+            std::fputs(UsageText, stdout);
             return 0;
         }
         if (arg == "--layout" || arg == "--scaling") {
@@ -162,15 +162,17 @@ int main(int argc, char** argv) {
     const ClientSize size = ChartClientSize;
     RasterCanvas canvas(size.Width, size.Height, clBtnFace);
     canvas.FillRect(Rect(0, 0, size.Width, size.Height));
+    NumberInputStream stream{std::filesystem::path(*input)};
+    const bool opened = stream.State() != StreamState::Failed;
     const std::optional<std::string> fault =
-        DrawCatching([&] { DrawChartFile(*input, *layout, *scaling, canvas); });
+        DrawCatching([&] { DrawChart(stream, *layout, *scaling, canvas); });
     const bool written = *kind == ImageKind::Png ? WritePng(canvas, *output)
                                                  : WriteText(SvgOfImage(canvas, clBtnFace), *output);
 
     int status = 0;
     // The window shows a file that does not open as bare axes without a word, and so
     // does the image; on a command line, though, that is most likely a wrong name.
-    if (NumberInputStream(*input).State() == StreamState::Failed) {
+    if (!opened) {
         std::fprintf(stderr, "quellin-chart: cannot open \"%s\"; the image shows the bare axes\n",
                      input->c_str());
         status = ExitFault;

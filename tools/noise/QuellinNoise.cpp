@@ -4,6 +4,10 @@
 // standard error and the four files are left as the window command leaves them),
 // 2 for a wrong command line.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -13,37 +17,31 @@
 #include <system_error>
 
 #include "QuellinVersion.h"
+#include "core/Errors.h"
+#include "core/Reporter.h"
 #include "noise/NoiseAnalysis.h"
-#include "platform/Errors.h"
-#include "platform/Reporter.h"
 #include "textdata/Cp1251.h"
+#include "textdata/SiblingFiles.h"
 
 namespace {
 
-// The tool's stand-in for the two panes: each "pane load" prints the file.
-class StdoutView : public NoiseResultView {
-public:
-    void ShowDeviationTable(const std::string& fileName) override { Print(fileName); }
-    void ShowTextChart(const std::string& fileName) override { Print(fileName); }
-
-private:
-    static void Print(const std::string& fileName) {
-        std::ifstream in(fileName, std::ios::binary);
-        if (!in) throw EFOpenError(fileName, "");
-        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        std::string text = Cp1251ToUtf8(bytes);
-        std::string lines;
-        lines.reserve(text.size());
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-            lines += text[i];
-        }
-        // The table ends without a line end unless its last row is full; the
-        // chart must still start on a line of its own.
-        if (!lines.empty() && lines.back() != '\n') lines += '\n';
-        std::fwrite(lines.data(), 1, lines.size(), stdout);
+// The tool's stand-in for the two pane loads: each prints its file as UTF-8.
+void PrintFile(const std::filesystem::path& fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) throw EFOpenError(fileName.filename().string(), "");
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text = Cp1251ToUtf8(bytes);
+    std::string lines;
+    lines.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        lines += text[i];
     }
-};
+    // The table ends without a line end unless its last row is full; the
+    // chart must still start on a line of its own.
+    if (!lines.empty() && lines.back() != '\n') lines += '\n';
+    std::fwrite(lines.data(), 1, lines.size(), stdout);
+}
 
 // The usual reasons in Russian, like every other message of the program; the
 // system's own text for anything rarer.
@@ -52,6 +50,16 @@ std::string DirectoryErrorText(const std::error_code& error) {
     if (error == std::errc::not_a_directory) return "это не каталог";
     if (error == std::errc::permission_denied) return "нет доступа";
     return error.message();
+}
+
+// What changing into the folder would say, without changing into it: the command
+// works in the folder by its paths.
+std::error_code FolderError(const std::filesystem::path& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) return {errno, std::generic_category()};
+    if (!S_ISDIR(info.st_mode)) return std::make_error_code(std::errc::not_a_directory);
+    if (::access(folder.c_str(), X_OK) != 0) return {errno, std::generic_category()};
+    return {};
 }
 
 }  // namespace
@@ -66,16 +74,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
+        std::filesystem::path folder;
         if (argc == 2) {
-            std::error_code error;
-            std::filesystem::current_path(argv[1], error);
-            if (error) {
+            folder = argv[1];
+            if (const std::error_code error = FolderError(folder)) {
                 throw Exception("Не удается перейти в каталог \"" + std::string(argv[1]) +
                                 "\": " + DirectoryErrorText(error));
             }
         }
-        StdoutView view;
-        RunNoiseAnalysis(view);
+        RunNoiseAnalysis(folder);
+        PrintFile(folder / files::NoiseDeviationTable);
+        PrintFile(folder / files::NoiseTextChart);
         std::fflush(stdout);
         return 0;
     } catch (const std::exception& error) {

@@ -1,4 +1,4 @@
-#include "charts/Grafik_app_7.h"
+#include "chartwindows/Grafik_app_7.h"
 
 TForm11* Form11 = nullptr;
 

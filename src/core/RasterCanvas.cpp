@@ -1,4 +1,4 @@
-#include "platform/RasterCanvas.h"
+#include "core/RasterCanvas.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "charts/Grafik_app_5.h"
+#include "chartwindows/Grafik_app_5.h"
 
 TForm12* Form12 = nullptr;
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/Canvas.h"
+#include "core/Canvas.h"
 
 class RasterCanvas : public TCanvas {
 public:

@@ -9,7 +9,7 @@
 #include <set>
 #include <utility>
 
-#include "platform/RasterCanvas.h"
+#include "core/RasterCanvas.h"
 
 namespace {
 

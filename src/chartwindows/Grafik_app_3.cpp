@@ -1,4 +1,4 @@
-#include "charts/Grafik_app_3.h"
+#include "chartwindows/Grafik_app_3.h"
 
 TForm6* Form6 = nullptr;
 

@@ -1,15 +1,15 @@
 // The quellin-chart export: the picture its window shows after a resize, written as
 // an image; a fault still writes what was drawn and ends with status 1.
 
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 
 #include "charts/ChartDrawing.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -18,8 +18,10 @@ struct Run {
     QString standardError;
 };
 
-Run RunExport(const QStringList& arguments) {
+// Runs the tool in `folder`, so the names of the arguments are the chart windows' own.
+Run RunExport(const std::filesystem::path& folder, const QStringList& arguments) {
     QProcess process;
+    process.setWorkingDirectory(QString::fromStdString(folder.string()));
     process.start(QStringLiteral(QUELLIN_CHART_EXE), arguments);
     Run run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) return run;
@@ -60,19 +62,16 @@ class ChartExportTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        previous_ = QDir::currentPath();
-        QVERIFY(dir_.isValid());
-        QVERIFY(QDir::setCurrent(dir_.path()));
-    }
-    void cleanup() { QDir::setCurrent(previous_); }
+    // Every case in a folder of its own.
+    void init() { dir_ = std::make_unique<testsupport::TempDir>(); }
+    void cleanup() { dir_.reset(); }
 
     void pngShowsTheWindowsPicture() {
         Write("output_app_1_cdp.txt", "4 10 1 3 2 5");
-        const Run run = RunExport({"output_app_1_cdp.txt", "chart.png"});
+        const Run run = RunExport(dir_->Path(), {"output_app_1_cdp.txt", "chart.png"});
         QCOMPARE(run.status, 0);
         QVERIFY(run.standardError.isEmpty());
-        QImage image("chart.png");
+        QImage image(Path("chart.png"));
         QVERIFY(!image.isNull());
         QCOMPARE(image.width(), ChartClientSize.Width);
         QCOMPARE(image.height(), ChartClientSize.Height);
@@ -92,14 +91,17 @@ private slots:
 
     void otherFileNamesTakeLayoutAndScaling() {
         Write("mine.txt", "5 2 3 0 0.5 1 0.5 0 0 -0.5 -1 -0.5 0");
-        QCOMPARE(RunExport({"mine.txt", "eye.png", "--layout", "eye"}).status, 0);
-        QImage image("eye.png");
+        QCOMPARE(RunExport(dir_->Path(), {"mine.txt", "eye.png", "--layout", "eye"}).status, 0);
+        QImage image(Path("eye.png"));
         QCOMPARE(image.pixel(149, 250), Rgb(clBlue));
         QCOMPARE(image.pixel(60, 312), Rgb(clRed));  // deepest point of trace 2, drawn by its next segment
 
         Write("curve.txt", "4 10 0.5 -0.2 0.999 -0.003");
-        QCOMPARE(RunExport({"curve.txt", "curve.png", "--layout", "curve", "--scaling", "direct"}).status, 0);
-        QImage png("curve.png");
+        QCOMPARE(
+            RunExport(dir_->Path(), {"curve.txt", "curve.png", "--layout", "curve", "--scaling", "direct"})
+                .status,
+            0);
+        QImage png(Path("curve.png"));
         QCOMPARE(png.pixel(0, 125), Rgb(clRed));
         QCOMPARE(png.pixel(20, 2), Rgb(clRed));  // the steep segment up to (20, 1)
     }
@@ -119,23 +121,23 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QByteArray, content);
         Write(file, content);
-        const int status = RunExport({file, "chart.png"}).status;
-        QCOMPARE(RunExport({file, "chart.svg"}).status, status);
-        QFile svg("chart.svg");
+        const int status = RunExport(dir_->Path(), {file, "chart.png"}).status;
+        QCOMPARE(RunExport(dir_->Path(), {file, "chart.svg"}).status, status);
+        QFile svg(Path("chart.svg"));
         QVERIFY(svg.open(QIODevice::ReadOnly));
         const QImage painted = PaintSvgRectangles(svg.readAll());
-        const QImage png = QImage("chart.png").convertToFormat(QImage::Format_RGB32);
+        const QImage png = QImage(Path("chart.png")).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(painted.size(), QSize(ChartClientSize.Width, ChartClientSize.Height));
         QVERIFY(painted == png);
     }
 
     void faultWritesWhatWasDrawnAndFails() {
         Write("output_app_1_cdp.txt", "3 10 2 2 2");
-        const Run run = RunExport({"output_app_1_cdp.txt", "fault.png"});
+        const Run run = RunExport(dir_->Path(), {"output_app_1_cdp.txt", "fault.png"});
         QCOMPARE(run.status, 1);
         QVERIFY2(run.standardError.contains(QStringLiteral("Недопустимая операция")),
                  qPrintable(run.standardError));
-        QImage image("fault.png");
+        QImage image(Path("fault.png"));
         QVERIFY(!image.isNull());
         QCOMPARE(image.pixel(5, 100), Rgb(clBlue));
         QCOMPARE(image.pixel(20, 250), Rgb(clBlue));
@@ -145,19 +147,19 @@ private slots:
     // A file that does not open draws as the window draws it, bare axes, but the tool
     // says so and fails. An image that cannot be written fails too, after the drawing.
     void missingInputOrUnwritableImageFails() {
-        QFile::remove("output_app_1_cdp.txt");
-        const Run missing = RunExport({"output_app_1_cdp.txt", "missing.png"});
+        QFile::remove(Path("output_app_1_cdp.txt"));
+        const Run missing = RunExport(dir_->Path(), {"output_app_1_cdp.txt", "missing.png"});
         QCOMPARE(missing.status, 1);
         QVERIFY2(missing.standardError.contains("cannot open \"output_app_1_cdp.txt\""),
                  qPrintable(missing.standardError));
-        QImage bare("missing.png");
+        QImage bare(Path("missing.png"));
         QVERIFY(!bare.isNull());
         QCOMPARE(bare.pixel(5, 100), Rgb(clBlue));     // the vertical axis
         QCOMPARE(bare.pixel(0, 250), Rgb(clBtnFace));  // the baseline runs from 5 to 0: its end is left out
         QCOMPARE(bare.pixel(4, 250), Rgb(clBlue));
 
         Write("output_app_1_cdp.txt", "4 10 1 3 2 5");
-        const Run unwritable = RunExport({"output_app_1_cdp.txt", "no-such-dir/chart.svg"});
+        const Run unwritable = RunExport(dir_->Path(), {"output_app_1_cdp.txt", "no-such-dir/chart.svg"});
         QCOMPARE(unwritable.status, 1);
         QVERIFY2(unwritable.standardError.contains("cannot write \"no-such-dir/chart.svg\""),
                  qPrintable(unwritable.standardError));
@@ -185,10 +187,10 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QPoint, redPixel);
         Write(file, content);
-        const Run run = RunExport({file, "chart.png"});
+        const Run run = RunExport(dir_->Path(), {file, "chart.png"});
         QCOMPARE(run.status, 0);
         QVERIFY(run.standardError.isEmpty());
-        QImage image("chart.png");
+        QImage image(Path("chart.png"));
         QCOMPARE(image.pixel(5, 100), Rgb(clBlue));
         QCOMPARE(image.pixel(redPixel), Rgb(clRed));
     }
@@ -208,21 +210,21 @@ private slots:
     }
     void badUsage() {
         QFETCH(QStringList, arguments);
-        const Run run = RunExport(arguments);
+        const Run run = RunExport(dir_->Path(), arguments);
         QCOMPARE(run.status, 2);
         QVERIFY(run.standardError.contains("Usage: quellin-chart"));
-        QVERIFY(!QFile::exists("x.png"));
+        QVERIFY(!QFile::exists(Path("x.png")));
     }
 
 private:
-    static void Write(const QString& name, const QByteArray& bytes) {
-        QFile file(name);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
+    QString Path(const char* name) const { return QString::fromStdString((*dir_ / name).string()); }
+    QString Path(const QString& name) const { return Path(name.toUtf8().constData()); }
+    void Write(const QString& name, const QByteArray& bytes) const {
+        dir_->Write(name.toStdString(),
+                    std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     }
 
-    QString previous_;
-    QTemporaryDir dir_;
+    std::unique_ptr<testsupport::TempDir> dir_;
 };
 
 QTEST_GUILESS_MAIN(ChartExportTest)

@@ -5,7 +5,6 @@
 // Plain C++ with no Qt.
 
 #include <string>
-#include <vector>
 
 class ErrorReporter {
 public:
@@ -22,15 +21,6 @@ class StderrReporter : public ErrorReporter {
 public:
     void ShowError(const std::string& message) override;
     void ShowMathError(const std::string& message) override;
-};
-
-// Keeps the texts, for tests. Errors and math errors go to separate lists.
-class CapturingReporter : public ErrorReporter {
-public:
-    void ShowError(const std::string& message) override { Errors.push_back(message); }
-    void ShowMathError(const std::string& message) override { MathErrors.push_back(message); }
-    std::vector<std::string> Errors;
-    std::vector<std::string> MathErrors;
 };
 
 // The reporter in force; a StderrReporter until one is installed.

@@ -1,4 +1,4 @@
-#include "charts/Grafik_app_6.h"
+#include "chartwindows/Grafik_app_6.h"
 
 TForm10* Form10 = nullptr;
 

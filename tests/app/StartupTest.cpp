@@ -13,9 +13,9 @@
 #include "app/Quellin_1.h"
 #include "auxwin/Edit.h"
 #include "auxwin/Text.h"
-#include "charts/Grafik_app_3.h"
-#include "charts/Grafik_app_5.h"
-#include "platform/Errors.h"
+#include "chartwindows/Grafik_app_3.h"
+#include "chartwindows/Grafik_app_5.h"
+#include "core/Errors.h"
 #include "platform/Forms.h"
 #include "support/FileBytes.h"
 #include "support/GuiTestSupport.h"
@@ -38,13 +38,9 @@ private:
     std::vector<std::string>& Errors() { return session_->Errors(); }
 
 private slots:
-    void init() {
-        session_ = std::make_unique<testsupport::WindowTestSession>();
-        QVERIFY(session_->HasWorkingDirectory());
-    }
+    void init() { session_ = std::make_unique<testsupport::WindowTestSession>(); }
 
     void cleanup() {
-        TForm4::AskSaveHook = nullptr;
         const QString modal = session_->Finish();
         session_.reset();
         QVERIFY(Form1 == nullptr && Form5 == nullptr && Form6 == nullptr);
@@ -125,9 +121,9 @@ private slots:
         QVERIFY(Form1->OnCloseQuery);
         int asked = 0;
         TForm4::SaveAnswer answer = TForm4::SaveAnswer::Cancel;
-        TForm4::AskSaveHook = [&](TForm4&) {
+        session_->Dialogs().Answer = [&](const TQuestion&) {
             ++asked;
-            return answer;
+            return static_cast<int>(answer);
         };
         const auto end = [frameButton] {
             if (frameButton) {

@@ -1,4 +1,4 @@
-#include "charts/Grafik_app_4.h"
+#include "chartwindows/Grafik_app_4.h"
 
 TForm7* Form7 = nullptr;
 

@@ -11,15 +11,15 @@
 #include <memory>
 
 #include "charts/ChartDrawing.h"
-#include "charts/Grafik_app_1.h"
-#include "charts/Grafik_app_2.h"
-#include "charts/Grafik_app_3.h"
-#include "charts/Grafik_app_4.h"
-#include "charts/Grafik_app_5.h"
-#include "charts/Grafik_app_6.h"
-#include "charts/Grafik_app_7.h"
-#include "platform/Errors.h"
-#include "platform/Reporter.h"
+#include "chartwindows/Grafik_app_1.h"
+#include "chartwindows/Grafik_app_2.h"
+#include "chartwindows/Grafik_app_3.h"
+#include "chartwindows/Grafik_app_4.h"
+#include "chartwindows/Grafik_app_5.h"
+#include "chartwindows/Grafik_app_6.h"
+#include "chartwindows/Grafik_app_7.h"
+#include "core/Errors.h"
+#include "core/Reporter.h"
 #include "support/GuiTestSupport.h"
 
 namespace {
@@ -76,10 +76,7 @@ class ChartWindowsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        session_ = std::make_unique<testsupport::WindowTestSession>();
-        QVERIFY(session_->HasWorkingDirectory());
-    }
+    void init() { session_ = std::make_unique<testsupport::WindowTestSession>(); }
     void cleanup() {
         const QString modal = session_->Finish();
         session_.reset();
@@ -121,10 +118,12 @@ private slots:
             TForm* form = forms[i];
             QCOMPARE(form->ClientWidth(), ChartClientSize.Width);
             QCOMPARE(form->ClientHeight(), ChartClientSize.Height);
-            form->PaintClient();
+            form->Show();
+            QVERIFY(QTest::qWaitForWindowExposed(form));
             const RasterCanvas& image = form->CanvasImage();
-            QCOMPARE(image.PixelAt(5, 100), clBlue);  // every window draws its axes
+            QTRY_COMPARE(image.PixelAt(5, 100), clBlue);  // every window draws its axes
             QCOMPARE(CountPixels(image, clRed) > 0, i == formIndex);
+            form->Close();
         }
         QVERIFY(session_->Errors().empty());
     }
@@ -286,25 +285,29 @@ private slots:
     void faultIsReportedOncePerFileState() {
         WriteFile("output_app_5_gr.txt", "3 10 2 2 2");
         TForm12 form;
-        for (int i = 0; i < 4; ++i) form.PaintClient();
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (int i = 0; i < 4; ++i) form.Client()->repaint();
         TApplication::HandleEvent([&form] { form.FormResize(nullptr); });
-        QCOMPARE(session_->Errors().size(), std::size_t{1});
+        QTRY_COMPARE(session_->Errors().size(), std::size_t{1});
         QCOMPARE(QString::fromStdString(session_->Errors()[0]),
                  QString::fromStdString(EZeroDivide().Message()));
         QCOMPARE(form.CanvasImage().PixelAt(5, 100), clBlue);
         QCOMPARE(CountPixels(form.CanvasImage(), clRed), 0);
 
         WriteFile("output_app_5_gr.txt", "3 10 0 0 0");  // changed: a new fault, a new box
-        form.PaintClient();
-        form.PaintClient();
-        QCOMPARE(session_->Errors().size(), std::size_t{2});
+        form.Client()->repaint();
+        form.Client()->repaint();
+        QTRY_COMPARE(session_->Errors().size(), std::size_t{2});
         QCOMPARE(QString::fromStdString(session_->Errors()[1]),
                  QString::fromStdString(EInvalidOp().Message()));
 
         WriteFile("output_app_5_gr.txt", "4 10 1 0.5 -0.5 0.2");  // mended: drawn, nothing shown
-        form.PaintClient();
+        form.Client()->repaint();
+        QCoreApplication::processEvents();
         QCOMPARE(session_->Errors().size(), std::size_t{2});
         QVERIFY(CountPixels(form.CanvasImage(), clRed) > 0);
+        form.Close();
     }
 
     // The real paint and resize events of a visible window: the box the first one queues

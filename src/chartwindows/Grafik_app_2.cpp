@@ -1,4 +1,4 @@
-#include "charts/Grafik_app_2.h"
+#include "chartwindows/Grafik_app_2.h"
 
 TForm3* Form3 = nullptr;
 

@@ -1,4 +1,4 @@
-#include "platform/Reporter.h"
+#include "core/Reporter.h"
 
 #include <cstdio>
 

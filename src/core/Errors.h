@@ -58,8 +58,6 @@ public:
     // The same error, its message also naming the working directory the relative
     // name was looked up in (for start-up, where nothing else says where that was).
     EFOpenError InDirectory(const std::string& directory) const;
-    const std::string& FileName() const noexcept { return fileName_; }
-    const std::string& Reason() const noexcept { return reason_; }
 
 private:
     EFOpenError(const std::string& fileName, const std::string& reason, const std::string& directory);

@@ -1,4 +1,4 @@
-#include "charts/Grafik_app_1.h"
+#include "chartwindows/Grafik_app_1.h"
 
 TForm2* Form2 = nullptr;
 

@@ -1,0 +1,36 @@
+# Fails when a library includes from a layer above it, or a Qt-free layer includes
+# Qt. Run as a test: cmake -DSOURCE_DIR=<project> -P CheckLayers.cmake
+#
+cmake_minimum_required(VERSION 3.25)
+
+# The layers, bottom up, and what each may include of the project's folders.
+set(ALLOWED_core core)
+set(ALLOWED_textdata core textdata)
+set(ALLOWED_noise core textdata noise)
+set(ALLOWED_charts core textdata charts)
+set(ALLOWED_platform core textdata platform)
+set(ALLOWED_chartwindows core textdata charts platform chartwindows)
+set(ALLOWED_auxwin core textdata platform auxwin)
+set(ALLOWED_app core textdata noise charts platform chartwindows auxwin app)
+set(QT_FREE core textdata noise charts)
+
+set(problems "")
+foreach(layer core textdata noise charts platform chartwindows auxwin app)
+  file(GLOB sources "${SOURCE_DIR}/src/${layer}/*.h" "${SOURCE_DIR}/src/${layer}/*.cpp")
+  foreach(source ${sources})
+    file(STRINGS "${source}" includes REGEX "^#include")
+    foreach(line ${includes})
+      if(line MATCHES "^#include \"([a-z]+)/")
+        list(FIND ALLOWED_${layer} "${CMAKE_MATCH_1}" found)
+        if(found EQUAL -1)
+          string(APPEND problems "${source}: ${line} (a ${layer} file may not include ${CMAKE_MATCH_1})\n")
+        endif()
+      elseif(line MATCHES "^#include <Q" AND layer IN_LIST QT_FREE)
+        string(APPEND problems "${source}: ${line} (${layer} has no Qt)\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(problems)
+  message(FATAL_ERROR "Includes against the layers:\n${problems}")
+endif()
