@@ -1,14 +1,17 @@
-// The application icon at every size the desktop is given.
+// The application icon at every size the package installs, and its SVG form.
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QImage>
 #include <QPoint>
+#include <QXmlStreamReader>
 #include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "IconSvg.h"
 #include "app/QuellinIcon.h"
 
 namespace {
@@ -64,6 +67,10 @@ bool WindowIconHas(char letter, double left, double top, double right, double bo
         }
     }
     return false;
+}
+
+std::string Attribute(const QXmlStreamAttributes& attributes, const char* name) {
+    return attributes.value(QLatin1StringView(name)).toString().toStdString();
 }
 
 constexpr std::array DesktopSizes = {16, 22, 24, 32, 48, 64, 128, 256};
@@ -160,4 +167,41 @@ TEST(QuellinIcon, EverySizeHasAClosedFrameAndAnUnbrokenPulse) {
         }
         EXPECT_EQ(reached, red.size());
     }
+}
+
+// The scalable icon shows exactly the window icon's pixels: its rectangles,
+// painted in order on a 32 x 32 grid, cover every pixel in the icon's colour.
+TEST(QuellinIconSvg, ItsSquaresAreTheWindowIconsPixels) {
+    const QImage icon = QuellinIconImage();
+    const std::string svg = SvgOfIconImage(icon);
+
+    QXmlStreamReader xml(QByteArray::fromStdString(svg));
+    std::vector<std::string> painted(32, std::string(32, ' '));
+    bool sawRoot = false;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (xml.name() == u"svg") {
+            sawRoot = true;
+            EXPECT_EQ(Attribute(a, "viewBox"), "0 0 32 32");
+            EXPECT_EQ(Attribute(a, "width"), "32");
+            EXPECT_EQ(Attribute(a, "height"), "32");
+            EXPECT_EQ(xml.namespaceUri().toString().toStdString(), "http://www.w3.org/2000/svg");
+            continue;
+        }
+        ASSERT_EQ(xml.name().toString().toStdString(), "rect");
+        const int x = std::stoi(Attribute(a, "x"));
+        const int y = std::stoi(Attribute(a, "y"));
+        const int w = std::stoi(Attribute(a, "width"));
+        const int h = std::stoi(Attribute(a, "height"));
+        const QRgb fill = QColor::fromString(QString::fromStdString(Attribute(a, "fill"))).rgb();
+        ASSERT_TRUE(x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= 32 && y + h <= 32)
+            << x << "," << y << " " << w << "x" << h;
+        for (int row = y; row < y + h; ++row) {
+            for (int col = x; col < x + w; ++col) painted[std::size_t(row)][std::size_t(col)] = Letter(fill);
+        }
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_TRUE(sawRoot);
+    for (int y = 0; y < 32; ++y) EXPECT_EQ(painted[std::size_t(y)], WindowIcon[y]) << "row " << y;
 }
