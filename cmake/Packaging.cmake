@@ -45,6 +45,6 @@ into a PNG or SVG image.")
 # include(CPack) also makes a package_source target: a tarball of the checkout,
 # without the git data and the build trees.
 set(CPACK_SOURCE_GENERATOR TXZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/\\.git$" "/build[^/]*/" "/out[^/]*/")
+set(CPACK_SOURCE_IGNORE_FILES "/[.]git/" "/[.]git$" "/build[^/]*/" "/out[^/]*/")
 
 include(CPack)
