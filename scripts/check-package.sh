@@ -60,14 +60,18 @@ echo "== one version throughout: $version"
 noise_version=$("$root/usr/bin/quellin-noise" --version) || fail "the packaged quellin-noise --version failed"
 echo "$noise_version"
 [ "$noise_version" = "quellin-noise $version" ] || fail "quellin-noise --version says \"$noise_version\""
-changelog_version=$(zcat "$root/usr/share/doc/quellin/changelog.gz" | sed -n '1s/^quellin (\([^)]*\)).*/\1/p')
+changelog_version=$(zcat "$root/usr/share/doc/quellin/changelog.gz" 2>/dev/null |
+    sed -n '1s/^quellin (\([^)]*\)).*/\1/p') || true
 [ "$changelog_version" = "$version" ] || fail "changelog.gz starts with version \"$changelog_version\""
 grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$app_id.metainfo.xml" ||
     fail "the metainfo has no release $version"
 
 echo "== the packaged noise calculation on the packaged demo workspace"
-cp -r "$root/usr/share/quellin/demo" "$work/demo"
-"$root/usr/bin/quellin-noise" "$work/demo" >/dev/null || fail "quellin-noise failed on the demo workspace"
+if cp -r "$root/usr/share/quellin/demo" "$work/demo"; then
+    "$root/usr/bin/quellin-noise" "$work/demo" >/dev/null || fail "quellin-noise failed on the demo workspace"
+else
+    fail "no demo workspace to run quellin-noise on"
+fi
 
 validate() {
     local tool=$1
