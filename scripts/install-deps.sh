@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs, from Debian 12's own packages, whatever of the build, test and run
 # dependencies this machine still lacks. Quick when everything is there.
+# dpkg-dev and file let CPack compute the package's dependencies; lintian and
+# the two validators check the package.
 set -euo pipefail
 
 packages=(
@@ -8,6 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n shared-mime-info libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 xvfb xauth locales
+  dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test: once plainly, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, builds and runs every test: once plainly, then checks
+# the Debian package of that build, then once under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,6 +21,11 @@ export CTEST_OUTPUT_ON_FAILURE=1
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLIN_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --timeout 300
+
+# The Debian package from the same build, and what it holds.
+rm -f build/quellin_*.deb
+cmake --build build --target package
+bash scripts/check-package.sh build/quellin_*.deb
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUELLIN_SANITIZE=ON -DQUELLIN_WERROR=ON >/dev/null
 cmake --build build-asan -j "$jobs"

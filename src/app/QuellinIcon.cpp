@@ -17,33 +17,56 @@ constexpr int Black = 0;
 constexpr int Red = 9;
 constexpr int Blue = 12;
 constexpr int White = 15;
-constexpr int Size = 32;
+
+// Fills the pixels [left, right) x [top, bottom), clipped to the image.
+void Fill(QImage& image, int left, int top, int right, int bottom, int colour) {
+    for (int y = std::max(top, 0); y < std::min(bottom, image.height()); ++y) {
+        for (int x = std::max(left, 0); x < std::min(right, image.width()); ++x) image.setPixel(x, y, colour);
+    }
+}
 }  // namespace
 
-QImage QuellinIconImage() {
-    QImage image(Size, Size, QImage::Format_Indexed8);
+QImage QuellinIconImage(int size) {
+    QImage image(size, size, QImage::Format_Indexed8);
     image.setColorTable(QList<QRgb>(std::begin(ClassicColors), std::end(ClassicColors)));
     image.fill(White);
-    for (int i = 0; i < Size; ++i) {
-        image.setPixel(i, 0, Black);
-        image.setPixel(i, Size - 1, Black);
-        image.setPixel(0, i, Black);
-        image.setPixel(Size - 1, i, Black);
-    }
-    // Axes: the y axis near the left edge, the x axis near the bottom.
-    constexpr int axisX = 4;
-    constexpr int axisY = 26;
-    for (int i = 3; i < Size - 3; ++i) {
-        image.setPixel(axisX, i, Blue);
-        image.setPixel(i, axisY, Blue);
-    }
-    // A pulse, as the density charts draw it: exp(-|x|) about the middle.
+
+    // Positions are given on the 32 x 32 grid; a grid line falls on the nearest
+    // pixel boundary of this size, so the picture keeps its proportions.
+    const double scale = static_cast<double>(size) / QuellinIconGridSize;
+    const auto at = [scale](double gridPosition) {
+        return static_cast<int>(std::lround(gridPosition * scale));
+    };
+    const int pen = std::max(1, at(1));
+
+    Fill(image, 0, 0, size, pen, Black);
+    Fill(image, 0, size - pen, size, size, Black);
+    Fill(image, 0, 0, pen, size, Black);
+    Fill(image, size - pen, 0, size, size, Black);
+
+    // Axes: the y axis near the left edge, the x axis near the bottom, each
+    // running a little past the other.
+    const int margin = at(3);
+    const int axisX = at(4);
+    const int axisY = at(26);
+    Fill(image, axisX, margin, axisX + pen, size - margin, Blue);
+    Fill(image, margin, axisY, size - margin, axisY + pen, Blue);
+
+    // A pulse, as the density charts draw it: exp(-|x|) about the middle, 20 grid
+    // rows high over the row above the x axis. Each pixel column takes the curve
+    // at its centre; the pen joins it to the previous column, inside the plot.
+    const int plotLeft = axisX + pen;
+    const int plotRight = size - margin;
+    const int before = (pen - 1) / 2;
+    const int after = pen / 2 + 1;
     int previous = -1;
-    for (int x = axisX + 1; x < Size - 3; ++x) {
-        const double t = (x - 16) / 3.0;
-        const int y = axisY - 1 - static_cast<int>(std::lround(20.0 * std::exp(-std::fabs(t))));
+    for (int x = plotLeft; x < plotRight; ++x) {
+        const double gridX = (x + 0.5) / scale - 0.5;
+        const double gridY = 25.0 - 20.0 * std::exp(-std::fabs((gridX - 16.0) / 3.0));
+        const int y = static_cast<int>(std::lround((gridY + 0.5) * scale - 0.5));
         const int from = previous < 0 ? y : previous;
-        for (int row = std::min(from, y); row <= std::max(from, y); ++row) image.setPixel(x, row, Red);
+        Fill(image, std::max(x - before, plotLeft), std::max(std::min(from, y) - before, pen),
+             std::min(x + after, plotRight), std::min(std::max(from, y) + after, axisY), Red);
         previous = y;
     }
     return image;
