@@ -1,5 +1,5 @@
-// Reading "input_app_11.txt": what a good file gives, and the message for each way
-// a file can be bad.
+// Reading "input_app_11.txt": what a good file gives, and for each way a file can
+// be bad, the message and the old output files left as they were.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 
 #include "MediumTestSupport.h"
 #include "medium/MediumInputs.h"
+#include "medium/MediumRun.h"
 #include "platform/Errors.h"
 
 namespace {
@@ -121,9 +122,12 @@ const BadInput badInputs[] = {
 
 class BadInputTest : public ScratchFolderTest, public ::testing::WithParamInterface<BadInput> {};
 
-TEST_P(BadInputTest, MessageNamesTheFileTheFieldTheTokenAndWhatIsAllowed) {
+// The run stops at the message, before any of the three old files is touched.
+TEST_P(BadInputTest, RunStopsWithTheMessageAndLeavesTheOldFiles) {
     if (GetParam().text) WriteBytes(Path("input_app_11.txt"), GetParam().text);
-    EXPECT_THAT([this] { ReadMediumParameters(Dir()); }, ThrowsMessage<Exception>(GetParam().message));
+    WriteOldOutputs(Dir());
+    EXPECT_THAT([this] { RunMedium(Dir()); }, ThrowsMessage<Exception>(GetParam().message));
+    ExpectOldOutputs(Dir());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadInputTest, ::testing::ValuesIn(badInputs),
