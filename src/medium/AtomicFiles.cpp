@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <random>
 #include <system_error>
@@ -103,10 +101,14 @@ OldTarget ReadOldTarget(const fs::path& path) {
     std::error_code error;
     old.Existed = fs::exists(fs::symlink_status(path, error));
     if (!old.Existed || !fs::is_regular_file(path, error)) return old;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return old;
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in.bad()) old.Bytes = std::move(bytes);
+    std::FILE* file = std::fopen(path.string().c_str(), "rb");
+    if (!file) return old;
+    std::string bytes;
+    char chunk[65536];
+    std::size_t count = 0;
+    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, count);
+    if (!std::ferror(file)) old.Bytes = std::move(bytes);
+    std::fclose(file);
     return old;
 }
 
