@@ -1,6 +1,7 @@
 #pragma once
 // The suite's number notation for a double.
 
+#include <cstddef>
 #include <string>
 
 // General notation with 6 significant digits, "%.6g" of the value itself, with the
@@ -13,3 +14,9 @@
 // value beyond the single range would come out as "inf" or 0. The suite's readers
 // take this text to the float nearest to the 6-digit value, as they do any number.
 std::string FormatDouble(double value);
+
+// The same text written to `buffer`, which holds at least DoubleTextLimit bytes;
+// returns its length. For tables, where a string per number would cost more than
+// the number.
+inline constexpr std::size_t DoubleTextLimit = 32;
+std::size_t WriteDouble(double value, char* buffer);

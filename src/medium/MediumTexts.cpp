@@ -1,5 +1,8 @@
 #include "medium/MediumTexts.h"
 
+#include <charconv>
+#include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 #include "medium/DoubleFormat.h"
@@ -16,27 +19,50 @@ constexpr std::size_t indexWidth = 5;
 constexpr std::size_t numberWidth = 14;
 
 // A pane text built line by line: Russian lines go through the code page, the
-// table rows are ASCII already.
+// table rows are ASCII already and are written straight into the text, since a
+// table may have 10000 of them.
 class PaneText {
 public:
+    explicit PaneText(std::size_t tableRows) {
+        bytes_.reserve(2048 + tableRows * (indexWidth + 3 * numberWidth + lineEnd.size()));
+    }
     void Line(std::string_view utf8 = {}) {
         bytes_ += Utf8ToCp1251(utf8);
         bytes_ += lineEnd;
     }
-    // One table row; each cell is Windows-1251 (one byte a character), right-aligned.
-    void Row(std::string_view index, std::string_view a, std::string_view b) {
+    // The header of a table: labels in Windows-1251 (a byte a character), right-aligned.
+    void Header(std::string_view index, std::initializer_list<std::string_view> labelsUtf8) {
         Cell(index, indexWidth);
-        Cell(a, numberWidth);
-        Cell(b, numberWidth);
+        for (const std::string_view label : labelsUtf8) Cell(Utf8ToCp1251(label), numberWidth);
+        bytes_ += lineEnd;
     }
-    void Row(std::string_view index, std::string_view a, std::string_view b, std::string_view c) {
-        Row(index, a, b);
-        Cell(c, numberWidth);
+    // One row: the 1-based index and the numbers, right-aligned, written in place
+    // over blanks.
+    void Row(std::size_t index, std::initializer_list<double> values) {
+        const std::size_t width = indexWidth + values.size() * numberWidth;
+        const std::size_t start = bytes_.size();
+        bytes_.resize(start + width + lineEnd.size(), ' ');
+        char* row = bytes_.data() + start;
+        char text[DoubleTextLimit];
+        const auto written = std::to_chars(text, text + sizeof text, index);
+        Place(row, indexWidth, text, static_cast<std::size_t>(written.ptr - text));
+        std::size_t end = indexWidth;
+        for (const double value : values) {
+            end += numberWidth;
+            Place(row, end, text, WriteDouble(value, text));
+        }
+        std::memcpy(row + width, lineEnd.data(), lineEnd.size());
     }
-    void EndRow() { bytes_ += lineEnd; }
     std::string Take() { return std::move(bytes_); }
 
 private:
+    // Right-aligns a cell so that it ends before `end`. Indexes have at most 5 digits
+    // (n ≤ 10000) and numbers at most 13 characters, so a cell always fits; were
+    // one wider, it would lose its leading characters rather than overrun the row.
+    static void Place(char* row, std::size_t end, const char* text, std::size_t length) {
+        const std::size_t start = end >= length ? end - length : 0;
+        std::memcpy(row + start, text + (length - (end - start)), end - start);
+    }
     void Cell(std::string_view text, std::size_t width) {
         if (text.size() < width) bytes_.append(width - text.size(), ' ');
         bytes_ += text;
@@ -45,9 +71,6 @@ private:
 };
 
 std::string Num(double value) { return FormatDouble(value); }
-
-// Header cells in the code page, so their width counts characters.
-std::string Header(std::string_view utf8) { return Utf8ToCp1251(utf8); }
 
 void ParameterLines(PaneText& text, const MediumParameters& p) {
     text.Line("Длина участка кабеля L = " + Num(p.CableLength) + " км");
@@ -59,17 +82,17 @@ void ParameterLines(PaneText& text, const MediumParameters& p) {
 
 std::string MediumResponseDataText(const MediumParameters& p, const MediumResult& r) {
     std::string bytes = Num(p.CableLength) + " " + Num(p.SymbolRate) + std::string(lineEnd);
-    // A gain line is at most 13 bytes and its line end.
-    bytes.reserve(bytes.size() + r.Gains.size() * 15);
+    bytes.reserve(bytes.size() + r.Gains.size() * (DoubleTextLimit + lineEnd.size()));
+    char text[DoubleTextLimit];
     for (const double gain : r.Gains) {
-        bytes += Num(gain);
+        bytes.append(text, WriteDouble(gain, text));
         bytes += lineEnd;
     }
     return bytes;
 }
 
 std::string MediumResponseReportText(const MediumParameters& p, const MediumResult& r) {
-    PaneText text;
+    PaneText text(r.Gains.size());
     text.Line(std::string(titleIndent) + "Амплитудно-частотная характеристика участка кабеля");
     text.Line();
     text.Line("Затухание по закону поверхностного эффекта: A(f) = a0·L·sqrt(f/f0) дБ, K(f) = 10^(-A(f)/20)");
@@ -81,17 +104,15 @@ std::string MediumResponseReportText(const MediumParameters& p, const MediumResu
     text.Line("На полутактовой частоте R/2 = " + Num(r.NyquistFrequencyMHz) +
               " МГц: A = " + Num(r.NyquistAttenuationDb) + " дБ, K = " + Num(r.NyquistGain));
     text.Line();
-    text.Row("i", Header("f, МГц"), Header("A, дБ"), "K");
-    text.EndRow();
+    text.Header("i", {"f, МГц", "A, дБ", "K"});
     for (std::size_t i = 0; i < r.Gains.size(); ++i) {
-        text.Row(std::to_string(i + 1), Num(r.FrequenciesMHz[i]), Num(r.AttenuationsDb[i]), Num(r.Gains[i]));
-        text.EndRow();
+        text.Row(i + 1, {r.FrequenciesMHz[i], r.AttenuationsDb[i], r.Gains[i]});
     }
     return text.Take();
 }
 
 std::string MediumImpulseReportText(const MediumParameters& p, const MediumResult& r) {
-    PaneText text;
+    PaneText text(r.Impulse.size());
     text.Line(std::string(titleIndent) + "Импульсная характеристика участка кабеля");
     text.Line();
     text.Line("Минимально-фазовый участок: H(f) = exp(-k·sqrt(j·2·pi·f)), |H(f)| = K(f)");
@@ -114,11 +135,7 @@ std::string MediumImpulseReportText(const MediumParameters& p, const MediumResul
     text.Line("Доля площади импульса (вся площадь равна 1): до t1 " + Num(r.AreaBeforeTable) +
               ", от t1 до tn " + Num(r.AreaInTable) + ", после tn " + Num(r.AreaAfterTable));
     text.Line();
-    text.Row("j", Header("t, мкс"), Header("h(t), 1/мкс"));
-    text.EndRow();
-    for (std::size_t j = 0; j < r.Impulse.size(); ++j) {
-        text.Row(std::to_string(j + 1), Num(r.TimesUs[j]), Num(r.Impulse[j]));
-        text.EndRow();
-    }
+    text.Header("j", {"t, мкс", "h(t), 1/мкс"});
+    for (std::size_t j = 0; j < r.Impulse.size(); ++j) text.Row(j + 1, {r.TimesUs[j], r.Impulse[j]});
     return text.Take();
 }

@@ -4,9 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -174,6 +177,47 @@ TEST_P(FormatDoubleTest, GeneralNotationSixDigitsOfTheDouble) {
 
 INSTANTIATE_TEST_SUITE_P(Values, FormatDoubleTest, ::testing::ValuesIn(doubleCases),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// The quick conversion against the exact one, std::to_chars, where it is most
+// likely to slip: every exponent (random bit patterns), the decades' edges, and
+// values a few ulps from a tie between two 6-digit neighbours.
+TEST(FormatDoubleProperty, SameTextAsTheExactConversion) {
+    const auto exact = [](double value) {
+        if (value == 0 || std::isnan(value) || std::isinf(value)) return FormatDouble(value);
+        char text[32];
+        const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+        return std::string(text, result.ptr);
+    };
+    std::vector<double> values;
+    std::mt19937_64 random(20260115u);
+    for (int i = 0; i < 200000; ++i) values.push_back(std::bit_cast<double>(random()));
+    std::uniform_real_distribution<double> decades(-62, 62);
+    for (int i = 0; i < 200000; ++i) values.push_back(std::pow(10.0, decades(random)));
+    std::uniform_int_distribution<std::int64_t> sevenDigits(100000, 999999);
+    std::uniform_int_distribution<int> exponents(-66, 60);
+    for (int i = 0; i < 100000; ++i) {
+        // (d.ddddd5)·10^e: the tie itself is seldom a double, its neighbours are.
+        double tie = (static_cast<double>(sevenDigits(random)) * 10 + 5) * std::pow(10.0, exponents(random));
+        for (int step = 0; step < 3; ++step) {
+            values.push_back(tie);
+            tie = std::nextafter(tie, 0.0);
+        }
+    }
+    for (int e = -70; e <= 70; ++e) {
+        for (const double base : {1.0, 9.999995, 9.9999949999, 9.99999500001}) {
+            const double edge = base * std::pow(10.0, e);
+            values.insert(values.end(), {edge, std::nextafter(edge, 0.0), std::nextafter(edge, 1e300)});
+        }
+    }
+    int mismatches = 0;
+    for (const double value : values) {
+        if (FormatDouble(value) != exact(value) && ++mismatches <= 10) {
+            ADD_FAILURE() << std::hexfloat << value << ": " << FormatDouble(value) << " instead of "
+                          << exact(value);
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
 
 // What the noise analysis gets back from a gain: the float nearest the 6-digit
 // value, so within half a unit of the sixth digit and float rounding of the gain.
