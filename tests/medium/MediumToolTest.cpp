@@ -56,6 +56,26 @@ protected:
     Outcome Noise() const { return RunTool(Dir(), QUELLIN_NOISE_TOOL, {Work().string()}); }
 };
 
+// The demo workspace's files are what the two tools make of its two parameter
+// files, so the demo shows the tools as they are.
+TEST_F(MediumToolTest, DemoWorkspaceGoesFromCableToNoiseWithTheTwoTools) {
+    const fs::path demo = QUELLIN_DEMO_DIR;
+    for (const char* name : {"input_app_11.txt", "input_app_2.txt"})
+        fs::copy_file(demo / name, Work() / name);
+
+    const Outcome medium = Medium({Work().string()});
+    ASSERT_EQ(medium.Status, 0) << medium.Err;
+    EXPECT_EQ(medium.Out,
+              "Затухание на полутактовой частоте 1.024 МГц: 19.8136 дБ, K = 0.10217\n"
+              "Записаны output_app_11_dachx.txt, output_app_11_gachx.txt, output_app_11_gimp.txt\n");
+    for (const std::string& name : OutputNames())
+        EXPECT_EQ(ReadBytes(Work() / name), ReadBytes(demo / name)) << name;
+
+    const Outcome noise = Noise();
+    ASSERT_EQ(noise.Status, 0) << noise.Err;
+    EXPECT_EQ(ReadBytes(Work() / "output_app_2_cdn.txt"), ReadBytes(demo / "output_app_2_cdn.txt"));
+}
+
 TEST_F(MediumToolTest, NoiseCommandRunsOnTheGainTableAtTheLargestCount) {
     // 7 km of the demo's coaxial pair: 63 dB at half the symbol rate, 199 gains.
     WriteBytes(Work() / "input_app_11.txt", "199 10000 2.048 7 8.9 1\r\n");
