@@ -127,13 +127,13 @@ std::string MediumImpulseReportText(const MediumParameters& p, const MediumResul
         text.Line("Максимум h(t) в момент t = k^2/6 = " + Num(r.PeakTimeUs) +
                   " мкс: h = " + Num(r.PeakValue) + " 1/мкс");
     } else {
-        text.Line("Постоянная участка k = 0: участок прозрачен, h(t) - единичный импульс в момент t = 0");
+        text.Line("Постоянная участка k = 0: участок прозрачен, h(t) — единичный импульс в момент t = 0");
     }
     text.Line("Число отсчетов n = " + std::to_string(p.ImpulseCount) + ", t = j·T/8, шаг " +
               Num(r.SampleStepUs) + " мкс, от t1 = " + Num(r.TimesUs.front()) +
               " до tn = " + Num(r.TimesUs.back()) + " мкс");
-    text.Line("Доля площади импульса (вся площадь равна 1): до t1 " + Num(r.AreaBeforeTable) +
-              ", от t1 до tn " + Num(r.AreaInTable) + ", после tn " + Num(r.AreaAfterTable));
+    text.Line("Доля площади импульса (вся площадь равна 1): до t1: " + Num(r.AreaBeforeTable) +
+              "; от t1 до tn: " + Num(r.AreaInTable) + "; после tn: " + Num(r.AreaAfterTable));
     text.Line();
     text.Header("j", {"t, мкс", "h(t), 1/мкс"});
     for (std::size_t j = 0; j < r.Impulse.size(); ++j) text.Row(j + 1, {r.TimesUs[j], r.Impulse[j]});
