@@ -89,9 +89,8 @@ void PrintSummary(const MediumSummary& summary) {
                 files::MediumImpulse.data());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Everything but the last word on a failure, which main keeps.
+int Run(int argc, char** argv) {
     std::optional<std::string> folder;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -109,13 +108,29 @@ int main(int argc, char** argv) {
         if (folder) return Usage("лишний аргумент \"" + std::string(arg) + "\": каталог только один");
         folder = std::string(arg);
     }
+    if (folder) EnterFolder(*folder);
+    PrintSummary(RunMedium("."));
+    std::fflush(stdout);
+    return 0;
+}
+
+// Out of memory the message itself may not find the memory to go through the
+// reporter; then it goes out as it stands.
+void ReportOutOfMemory() noexcept {
     try {
-        if (folder) EnterFolder(*folder);
-        PrintSummary(RunMedium("."));
-        std::fflush(stdout);
-        return 0;
-    } catch (const std::bad_alloc&) {
         Reporter().ShowError("Недостаточно памяти");
+    } catch (...) {
+        std::fputs("Ошибка: Недостаточно памяти\n", stderr);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory();
     } catch (const std::exception& error) {
         Reporter().ShowError(error.what());
     }
