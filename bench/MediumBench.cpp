@@ -1,7 +1,9 @@
 // The medium at its largest size, q = 199 gains and n = 10000 samples of the pulse:
 // the computation, the computation with the three texts, and the whole run with
-// its parameter file and the three files replaced in a scratch folder. Each must
-// take well under the time the program needs to start.
+// its parameter file and the three files replaced in a scratch folder. Hold them
+// against the program's start (quellin-medium --version): the computation must
+// take well under it; the texts and the files show what a run adds to it, the
+// files mostly in the kernel (a rename over a file makes ext4 write the new data).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
