@@ -38,9 +38,10 @@ calculators, draws the curve charts and the eye diagram from their data files
 and edits the data files.
 
 The package holds the application, started from the menu in a workspace made
-from the demo data, and two command-line tools: quellin-noise, the noise
-calculation without windows, and quellin-chart, which draws a chart data file
-into a PNG or SVG image.")
+from the demo data, and three command-line tools: quellin-noise, the noise
+calculation without windows, quellin-medium, the cable section whose gain
+table the noise calculation reads, and quellin-chart, which draws a chart data
+file into an image.")
 
 # include(CPack) also makes a package_source target: a tarball of the checkout,
 # without the git data and the build trees.

@@ -1,31 +1,43 @@
 #!/usr/bin/env python3
 """Writes the demo working directory of Quellin: every file the program's commands read.
 
-The files stand in for what the sibling calculators of the suite leave behind, so that every
-display command, every chart window and the noise calculation have something meaningful to
-show. All of them are computed here from one small model of a regenerator section:
+The files stand in for what the calculators of the suite leave behind, so that every display
+command, every chart window and the noise calculation have something meaningful to show, all
+for one regenerator section:
 
-* a cable whose attenuation grows with the square root of frequency (skin effect),
-* a Nyquist (raised-cosine) channel swept over its roll-off factor,
-* thermal noise and impulse interference weighted by the equaliser,
-* intersymbol interference from a sampling phase error and residual echoes,
-* an AMI line code with half-width (RZ) pulses.
+* the cable, a 0.7/2.9 mm coaxial pair whose loss grows with the square root of frequency:
+  the suite's own medium calculator (quellin-medium) writes its three files from
+  input_app_11.txt;
+* the thermal noise at the decision device: the suite's own noise command (quellin-noise)
+  writes its chart file from input_app_2.txt and the medium's gain table;
+* everything else is computed here from a small model that takes the cable's gains from the
+  medium's table: a Nyquist (raised-cosine) channel swept over its roll-off factor, impulse
+  interference weighted by the equaliser, intersymbol interference from a sampling phase error
+  and residual echoes, an AMI line code with half-width (RZ) pulses.
 
-Only the Python 3 standard library is used, and every number comes from a fixed formula or a
-fixed-seed generator, so each run writes the same bytes. Run it from anywhere:
+The two tools must be built first; the script runs them in a scratch folder and copies their
+files in. Their folder is the build folder (its tools/ subfolders are searched) or any folder
+that holds both, given by --tools DIR or QUELLIN_TOOLS, by default the checkout's build/:
 
-    python3 demo/make_demo.py
+    cmake --build build --target quellin-medium quellin-noise
+    python3 demo/make_demo.py [--tools DIR] [-v]
 
-The files are Windows-1251 text with CR LF line ends, numbers in the program's own notation
-(general notation, 6 significant digits).
+Only the Python 3 standard library is used, and every number comes from a fixed formula, a
+fixed-seed generator or the tools, so each run writes the same bytes. The files are
+Windows-1251 text with CR LF line ends, numbers in the program's own notation (general
+notation, 6 significant digits).
 """
 
+import argparse
 import math
 import os
 import struct
+import subprocess
 import sys
+import tempfile
 
 OUT_DIR = os.path.dirname(os.path.abspath(__file__))
+REPO_DIR = os.path.dirname(OUT_DIR)
 
 BULLET = "\u2022"  # byte 0x95 in Windows-1251, the axis cell of the text charts
 MARK = "*"
@@ -37,7 +49,16 @@ TITLE_INDENT = " " * 11
 # Parameters of the model (the noise ones are written to input_app_2.txt)
 # ---------------------------------------------------------------------------------------------
 
-RESPONSE_COUNT = 100  # q: channel response samples at f = (i - 1) / q, i = 1..q
+# The cable section (written to input_app_11.txt): an E1 regenerator section of 0.7/2.9 mm
+# coaxial pair, ITU-T G.621: 8.9 dB/km at 1 MHz and 10 degrees C, 75 ohms. 2.2 km lose
+# 19.8 dB at half the clock rate.
+RESPONSE_COUNT = 100  # q: gains at f = (i - 1) / q in units of the clock rate, i = 1..q
+IMPULSE_COUNT = 200  # n: impulse response samples, 8 per symbol interval, 25 intervals
+SYMBOL_RATE_MBAUD = 2.048
+CABLE_LENGTH_KM = 2.2
+CABLE_ATTENUATION_DB_PER_KM = 8.9
+REFERENCE_FREQUENCY_MHZ = 1.0
+
 CANVAS_SCALE_X = 16  # x step of the noise chart: 50 points span 784 px of the 850 px window
 SWEEP_COUNT = 50  # s: roll-off values; the chart windows are scaled for 50 samples
 CHART_ROW_STEP = 1
@@ -52,7 +73,6 @@ CHART_LEVEL_SCALE = 1.0
 
 CLOCK_HZ = BAND_SCALE
 SYMBOL_S = 1.0 / CLOCK_HZ
-CABLE_LOSS_DB_AT_NYQUIST = 20.0  # attenuation at half the clock rate, 1.024 MHz
 
 IMPULSE_AMPLITUDE_V = 2e-4  # peak of one interference impulse at the regenerator input
 IMPULSE_TIME_CONSTANT_S = 0.5 * SYMBOL_S  # exponential impulse exp(-t / tau)
@@ -189,14 +209,17 @@ def Sinc(x):
     return 1.0 if x == 0 else math.sin(math.pi * x) / (math.pi * x)
 
 
-def CableGain(f):
-    """Gain of the cable at normalised frequency f: loss in dB grows as sqrt(f), 20 dB at f = 0.5."""
-    return 10.0 ** (-CABLE_LOSS_DB_AT_NYQUIST * math.sqrt(f / 0.5) / 20.0)
+def CableLossAtNyquistDb():
+    """The cable's loss at half the clock rate, from the parameters as the medium reads them."""
+    a0, length = Single(CABLE_ATTENUATION_DB_PER_KM), Single(CABLE_LENGTH_KM)
+    rate, f0 = Single(SYMBOL_RATE_MBAUD), Single(REFERENCE_FREQUENCY_MHZ)
+    return a0 * length * math.sqrt(rate / 2 / f0)
 
 
-def CablePhase(f):
-    """Skin-effect phase: as many radians as the loss has nepers (linear delay left out)."""
-    return CABLE_LOSS_DB_AT_NYQUIST * math.sqrt(f / 0.5) / (20.0 * math.log10(math.e))
+def CablePhase(gain):
+    """Skin-effect phase for a gain of the medium's table: as many radians as the loss has
+    nepers (the minimum-phase section, linear delay left out)."""
+    return -math.log(gain)
 
 
 def NyquistAmplitude(f, alpha):
@@ -229,15 +252,11 @@ def RollOffs():
     return [0.00001 + (step - 1) / SWEEP_COUNT for step in range(1, SWEEP_COUNT + 1)]
 
 
-def ChannelResponse():
-    """Response values as written to output_app_11_dachx.txt and read back by the program."""
-    return [ReadBack(CableGain((i - 1) / RESPONSE_COUNT)) for i in range(1, RESPONSE_COUNT + 1)]
-
-
 def NyquistSweep(weights):
     """Sum of weight_i x (raised-cosine amplitude)^2 over the channel samples, per roll-off step,
-    replaying the program's loop: each quantity stored in single precision, the frequency
-    accumulated step by step and the loop left at the edge of the stop band."""
+    in the noise command's way (each quantity stored in single precision, the frequency
+    accumulated step by step, the loop left at the edge of the stop band), so that the impulse
+    interference is weighted exactly like the thermal noise."""
     q, s = RESPONSE_COUNT, SWEEP_COUNT
     df = Single(1.0 / q)
     dAlpha = Single(1.0 / s)
@@ -260,20 +279,6 @@ def NyquistSweep(weights):
         alpha = Single(alpha + dAlpha)
         sums.append(total)
     return sums
-
-
-def NoiseDeviations(response):
-    """Replays the program's noise computation on the values it reads from the two input files."""
-    k, factorDb = ReadBack(BOLTZMANN), ReadBack(NOISE_FACTOR_DB)
-    r, temp = ReadBack(INPUT_RESISTANCE), ReadBack(TEMPERATURE)
-    band, scale = ReadBack(BAND_SCALE), ReadBack(RESULT_SCALE)
-    df = Single(1.0 / RESPONSE_COUNT)
-    factor = Single(10.0 ** (0.05 * factorDb))
-    weights = [Single((1.0 / value) ** 2) for value in response]
-    return [
-        Single(math.sqrt(total * 2 * df * k * factor * r * temp * band) * scale)
-        for total in NyquistSweep(weights)
-    ]
 
 
 def ImpulseSpectrum(fHz):
@@ -397,16 +402,6 @@ def AmiCorrelation(tau):
     return Triangle(tau) - 0.5 * (Triangle(tau - 1) + Triangle(tau + 1))
 
 
-def CableImpulseResponse(t, response):
-    """Impulse response of the cable (band-limited to the sampled response), relative units."""
-    q = RESPONSE_COUNT
-    total = response[0]
-    for i in range(1, q):
-        f = i / q
-        total += 2 * response[i] * math.cos(2 * math.pi * f * t - CablePhase(f))
-    return total / q
-
-
 def EqualiserGain(f, alpha, response_at_f):
     return NyquistAmplitude(f, alpha) / response_at_f
 
@@ -416,7 +411,7 @@ def EqualiserImpulseResponse(t, alpha, response):
     total = EqualiserGain(0.0, alpha, response[0])
     for i in range(1, q):
         f = i / q
-        total += 2 * EqualiserGain(f, alpha, response[i]) * math.cos(2 * math.pi * f * t + CablePhase(f))
+        total += 2 * EqualiserGain(f, alpha, response[i]) * math.cos(2 * math.pi * f * t + CablePhase(response[i]))
     return total / q
 
 
@@ -448,13 +443,16 @@ def NoiseParameterFile():
     return "\n".join(lines) + "\n"
 
 
-def ChannelResponseFile(response):
-    return "%d\n%s\n" % (RESPONSE_COUNT, Num(1.0 / RESPONSE_COUNT)) + ValueRows(response, True)
-
-
-def NoiseChartFile(deviations):
-    # Exactly as the noise calculation writes it, without a final line end unless s % 5 == 0.
-    return "%d\n%d\n" % (SWEEP_COUNT, CANVAS_SCALE_X) + ValueRows(deviations, False)
+def MediumParameterFile():
+    lines = [
+        "%d" % RESPONSE_COUNT,
+        "%d" % IMPULSE_COUNT,
+        Num(SYMBOL_RATE_MBAUD),
+        Num(CABLE_LENGTH_KM),
+        Num(CABLE_ATTENUATION_DB_PER_KM),
+        Num(REFERENCE_FREQUENCY_MHZ),
+    ]
+    return "\n".join(lines) + "\n"
 
 
 def SweepSummary(title, code, meaning, values, extraLines):
@@ -481,10 +479,20 @@ def SweepSummary(title, code, meaning, values, extraLines):
     return "\n".join(lines)
 
 
-def Build():
-    response = ChannelResponse()
+def Numbers(data):
+    """The numbers of a file the tools wrote, read as the program reads them (single precision)."""
+    return [Single(float(token)) for token in data.decode("cp1251").split()]
+
+
+def Build(toolFiles):
+    """All files but the tools' own: the cable's gains and the noise sweep come from them."""
+    dachx = Numbers(toolFiles["output_app_11_dachx.txt"])
+    response = dachx[2:]  # after the lead values L and R
+    assert len(response) == RESPONSE_COUNT and min(response) > 0
+    cdn = Numbers(toolFiles["output_app_2_cdn.txt"])
+    noise = cdn[2:]  # after the count and the x step
+    assert len(noise) == SWEEP_COUNT
     alphas = RollOffs()
-    noise = NoiseDeviations(response)
     impulse = ImpulseDeviations(response)
     isi = [IsiDeviation(a) for a in alphas]
     opening = [EyeOpening(a) for a in alphas]
@@ -493,9 +501,6 @@ def Build():
     alphaOpt = alphas[best]
     files = {}
 
-    files["input_app_2.txt"] = NoiseParameterFile()
-    files["output_app_11_dachx.txt"] = ChannelResponseFile(response)
-    files["output_app_2_cdn.txt"] = NoiseChartFile(noise)
 
     # --- calculator 1: impulse interference at the decision device over the roll-off sweep
     imp_params = [
@@ -503,7 +508,7 @@ def Build():
         "Постоянная времени импульса помехи, с=%s" % Num(IMPULSE_TIME_CONSTANT_S),
         "Средняя частота следования импульсов помехи, 1/с=%s" % Num(IMPULSE_RATE_HZ),
         "Тактовая частота, Гц=%s" % Num(CLOCK_HZ),
-        "Затухание кабеля на полутактовой частоте=%s  DB" % Num(CABLE_LOSS_DB_AT_NYQUIST),
+        "Затухание кабеля на полутактовой частоте=%s  DB" % Num(CableLossAtNyquistDb()),
     ]
     ddp = [TITLE_INDENT + "Расчет импульсной помехи", ""]
     for line in imp_params:
@@ -720,20 +725,6 @@ def Build():
         "u(t) = U exp(-t/tau), U=%s В, tau=%s с" % (Num(IMPULSE_AMPLITUDE_V), Num(IMPULSE_TIME_CONSTANT_S)),
         [math.exp(-t * SYMBOL_S / IMPULSE_TIME_CONSTANT_S) for t in tpos], 16, "0", Num(tpos[-1]) + " t/T", "",
     )
-    files["output_app_11_gachx.txt"] = ConfigFile(
-        "АЧХ среды передачи (кабельная линия)",
-        "K(f) = 10^(-a sqrt(2f)/20), затухание на полутактовой частоте a=%s  DB"
-        % Num(CABLE_LOSS_DB_AT_NYQUIST),
-        [response[4 * c] for c in range(cols)], 16, "0", Num(fcols[-1]) + " f/fт", "",
-    )
-    cableTimes = [0.2 * c - 0.6 for c in range(cols)]
-    cableImp = [CableImpulseResponse(t, response) for t in cableTimes]
-    cablePeak = max(cableImp)
-    files["output_app_11_gimp.txt"] = ConfigFile(
-        "Импульсная характеристика среды передачи",
-        "Нормирована к максимуму; фаза по закону поверхностного эффекта, без линейной задержки",
-        [v / cablePeak for v in cableImp], 16, Num(cableTimes[0]), Num(cableTimes[-1]) + " t/T", "",
-    )
     files["output_app_12_gachx.txt"] = ConfigFile(
         "АЧХ канала Найквиста",
         "Коэффициент скругления=%s" % Num(alphaOpt),
@@ -902,14 +893,85 @@ def Check(encoded):
     assert all(0.0 <= v <= 1.0 for v in spectrum)
 
 
+# ---------------------------------------------------------------------------------------------
+# The suite's own tools
+# ---------------------------------------------------------------------------------------------
+
+# What the two tools write and the demo keeps (the noise command's report, table and text chart
+# are left out: the noise command writes them in the user's workspace).
+TOOL_FILES = [
+    "output_app_11_dachx.txt",
+    "output_app_11_gachx.txt",
+    "output_app_11_gimp.txt",
+    "output_app_2_cdn.txt",
+]
+
+
+def FindTool(folder, name, subfolder):
+    """A tool in an install's bin folder, or in a build folder's tools/<subfolder>."""
+    for candidate in (
+        os.path.join(folder, name),
+        os.path.join(folder, "tools", subfolder, name),
+        os.path.join(folder, subfolder, name),
+    ):
+        if os.path.isfile(candidate) and os.access(candidate, os.X_OK):
+            return candidate
+    sys.exit(
+        "make_demo.py: %s not found in %s (nor in its tools/%s).\n"
+        "Build the tools first (cmake --build build --target quellin-medium quellin-noise) or give\n"
+        "the folder that holds them: --tools DIR or QUELLIN_TOOLS=DIR." % (name, folder, subfolder)
+    )
+
+
+def RunTools(folder, inputs):
+    """Runs the medium and then the noise command in a scratch folder holding the two parameter
+    files; returns the bytes of the files they wrote that the demo keeps."""
+    medium = FindTool(folder, "quellin-medium", "medium")
+    noise = FindTool(folder, "quellin-noise", "noise")
+    with tempfile.TemporaryDirectory(prefix="quellin-demo-") as work:
+        for name, data in inputs.items():
+            with open(os.path.join(work, name), "wb") as f:
+                f.write(data)
+        for tool in (medium, noise):
+            result = subprocess.run([tool, work], capture_output=True)
+            if result.returncode != 0:
+                sys.exit(
+                    "make_demo.py: %s failed with status %d:\n%s"
+                    % (tool, result.returncode, result.stderr.decode("utf-8", "replace"))
+                )
+        written = {}
+        for name in TOOL_FILES:
+            with open(os.path.join(work, name), "rb") as f:
+                written[name] = f.read()
+        return written
+
+
 def Main():
-    files, summary = Build()
+    parser = argparse.ArgumentParser(description="Writes the demo working directory of Quellin.")
+    parser.add_argument(
+        "--tools",
+        default=os.environ.get("QUELLIN_TOOLS", os.path.join(REPO_DIR, "build")),
+        help="folder of quellin-medium and quellin-noise: a build folder or a bin folder "
+        "(default: $QUELLIN_TOOLS, else the checkout's build/)",
+    )
+    parser.add_argument("-v", action="store_true", help="also print the sweeps and the chosen optimum")
+    args = parser.parse_args()
+
+    inputs = {
+        "input_app_11.txt": Encode(MediumParameterFile()),
+        "input_app_2.txt": Encode(NoiseParameterFile()),
+    }
+    toolFiles = RunTools(os.path.abspath(args.tools), inputs)
+    files, summary = Build(toolFiles)
     encoded = {name: Encode(text) for name, text in files.items()}
+    encoded.update(inputs)
+    encoded.update(toolFiles)
     Check(encoded)
     for name in sorted(encoded):
         with open(os.path.join(OUT_DIR, name), "wb") as f:
             f.write(encoded[name])
-    if "-v" in sys.argv[1:]:
+    if args.v:
+        print("cable loss at half the clock rate, dB:", "%.6g" % CableLossAtNyquistDb())
         print("noise, uV:", " ".join(Num(v) for v in summary["noise"]))
         print("impulse, uV:", " ".join(Num(v) for v in summary["impulse"]))
         print("isi, uV:", " ".join(Num(v) for v in summary["isi"]))

@@ -8,7 +8,7 @@ set -euo pipefail
 deb=${1:?usage: check-package.sh PACKAGE.deb}
 app_id=org.quellin.Quellin
 # The programs the package must hold; every program in usr/bin needs a man page.
-programs=(quellin quellin-desktop quellin-noise quellin-chart)
+programs=(quellin quellin-desktop quellin-noise quellin-medium quellin-chart)
 icon_sizes=(16 22 24 32 48 64 128 256)
 
 failures=0

@@ -1,0 +1,25 @@
+#pragma once
+// The medium's command: "input_app_11.txt" in, the three output_app_11 files out.
+
+#include <array>
+#include <filesystem>
+
+#include "medium/AtomicFiles.h"
+#include "medium/MediumModel.h"
+
+// The three files for the parameters, in the order they are replaced: the gain
+// table the noise analysis reads, then the two pane texts.
+std::array<FileContent, 3> MediumFiles(const MediumParameters& p, const MediumResult& r);
+
+// What the tool reports after a run.
+struct MediumSummary {
+    MediumParameters Parameters;
+    MediumResult Result;
+};
+
+// Reads "input_app_11.txt" in `folder`, computes, and replaces "output_app_11_dachx.txt",
+// "output_app_11_gachx.txt" and "output_app_11_gimp.txt" there (ReplaceFiles). All
+// three texts are made before the first file is touched, so a bad input, a full
+// disk or a folder that cannot be written leaves the three old files as they were.
+// Throws Exception (ReadMediumParameters, ReplaceFiles) with a Russian message.
+MediumSummary RunMedium(const std::filesystem::path& folder);

@@ -1,0 +1,184 @@
+// quellin-medium run as a program, and quellin-noise run on what it leaves.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "MediumTestSupport.h"
+#include "QuellinVersion.h"
+
+namespace {
+
+using namespace mediumtest;
+using ::testing::StartsWith;
+
+struct Outcome {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+// Runs a tool with the arguments from the scratch folder, capturing both streams.
+Outcome RunTool(const fs::path& scratch, const char* tool, const std::vector<std::string>& arguments) {
+    std::string command = Quoted(tool);
+    for (const std::string& argument : arguments) command += " " + Quoted(argument);
+    command += " >" + Quoted((scratch / "out.txt").string()) + " 2>" + Quoted((scratch / "err.txt").string());
+    const int status = std::system(command.c_str());
+    Outcome outcome;
+    outcome.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.Out = ReadBytes(scratch / "out.txt");
+    outcome.Err = ReadBytes(scratch / "err.txt");
+    return outcome;
+}
+
+// The noise parameters of the demo workspace, with its count of gains.
+std::string NoiseParameters(int responseCount) {
+    return std::to_string(responseCount) +
+           "\r\n16\r\n50\r\n1\r\n1\r\n1e+06\r\n1.38e-23\r\n6\r\n75\r\n290\r\n2.048e+06\r\n1\r\n";
+}
+
+class MediumToolTest : public ScratchFolderTest {
+protected:
+    void SetUp() override {
+        ScratchFolderTest::SetUp();
+        fs::create_directory(Work());
+    }
+    fs::path Work() const { return Path("work"); }
+    Outcome Medium(const std::vector<std::string>& arguments) const {
+        return RunTool(Dir(), QUELLIN_MEDIUM_TOOL, arguments);
+    }
+    Outcome Noise() const { return RunTool(Dir(), QUELLIN_NOISE_TOOL, {Work().string()}); }
+};
+
+// The demo workspace's files are what the two tools make of its two parameter
+// files, so the demo shows the tools as they are.
+TEST_F(MediumToolTest, DemoWorkspaceGoesFromCableToNoiseWithTheTwoTools) {
+    const fs::path demo = QUELLIN_DEMO_DIR;
+    for (const char* name : {"input_app_11.txt", "input_app_2.txt"})
+        fs::copy_file(demo / name, Work() / name);
+
+    const Outcome medium = Medium({Work().string()});
+    ASSERT_EQ(medium.Status, 0) << medium.Err;
+    EXPECT_EQ(medium.Out,
+              "Затухание на полутактовой частоте 1.024 МГц: 19.8136 дБ, K = 0.10217\n"
+              "Записаны output_app_11_dachx.txt, output_app_11_gachx.txt, output_app_11_gimp.txt\n");
+    for (const std::string& name : OutputNames())
+        EXPECT_EQ(ReadBytes(Work() / name), ReadBytes(demo / name)) << name;
+
+    const Outcome noise = Noise();
+    ASSERT_EQ(noise.Status, 0) << noise.Err;
+    EXPECT_EQ(ReadBytes(Work() / "output_app_2_cdn.txt"), ReadBytes(demo / "output_app_2_cdn.txt"));
+}
+
+TEST_F(MediumToolTest, NoiseCommandRunsOnTheGainTableAtTheLargestCount) {
+    // 7 km of the demo's coaxial pair: 63 dB at half the symbol rate, 199 gains.
+    WriteBytes(Work() / "input_app_11.txt", "199 10000 2.048 7 8.9 1\r\n");
+    WriteBytes(Work() / "input_app_2.txt", NoiseParameters(199));
+
+    const Outcome medium = Medium({Work().string()});
+    ASSERT_EQ(medium.Status, 0) << medium.Err;
+    EXPECT_EQ(medium.Err, "");
+    EXPECT_EQ(medium.Out,
+              "Затухание на полутактовой частоте 1.024 МГц: 63.0432 дБ, K = 0.000704436\n"
+              "Записаны output_app_11_dachx.txt, output_app_11_gachx.txt, output_app_11_gimp.txt\n");
+
+    const Outcome noise = Noise();
+    ASSERT_EQ(noise.Status, 0) << noise.Err;
+    EXPECT_EQ(noise.Err, "");
+    EXPECT_THAT(ReadBytes(Work() / "output_app_2.txt"),
+                StartsWith(" \xD0\xE0\xE7\xEC\xE5\xF0\xED\xEE\xF1\xF2\xFC"));  // " Размерность"
+    EXPECT_EQ(ReadBytes(Work() / "output_app_2_cdn.txt").substr(0, 8), "50\r\n16\r\n");
+}
+
+struct BadRun {
+    const char* name;
+    const char* input;  // nullptr: no parameter file
+    const char* message;
+};
+
+const BadRun badRuns[] = {
+    {"MissingFile", nullptr, "Файл \"input_app_11.txt\" не найден или не открывается для чтения"},
+    {"LetterForALength", "100 200 2.048 abc 8.9 1",
+     "Файл \"input_app_11.txt\": поле CableLength (длина участка кабеля, км) не прочитано: записано \"abc\", "
+     "а "
+     "ожидалось число не меньше 0"},
+    {"ResponseCountBeyondTheNoiseTable", "500 200 2.048 2.2 8.9 1",
+     "Файл \"input_app_11.txt\": поле ResponseCount (число значений амплитудно-частотной характеристики) = "
+     "500, "
+     "допустимо от 1 до 199"},
+};
+
+class BadRunTest : public MediumToolTest, public ::testing::WithParamInterface<BadRun> {};
+
+TEST_P(BadRunTest, ExitsWithStatusOneAndTheMessageLeavingTheOldFiles) {
+    if (GetParam().input) WriteBytes(Work() / "input_app_11.txt", GetParam().input);
+    WriteOldOutputs(Work());
+    const Outcome outcome = Medium({Work().string()});
+    EXPECT_EQ(outcome.Status, 1);
+    EXPECT_EQ(outcome.Err, std::string("Ошибка: ") + GetParam().message + "\n");
+    EXPECT_EQ(outcome.Out, "");
+    ExpectOldOutputs(Work());
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, BadRunTest, ::testing::ValuesIn(badRuns),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(MediumToolTest, FolderThatCannotBeEnteredIsNamedInRussian) {
+    WriteBytes(Path("plain-file"), "");
+    for (const auto& [folder, reason] :
+         {std::pair{"no-such-folder", "такого каталога нет"}, std::pair{"plain-file", "это не каталог"}}) {
+        const Outcome outcome = Medium({Path(folder).string()});
+        EXPECT_EQ(outcome.Status, 1) << folder;
+        EXPECT_EQ(outcome.Err,
+                  "Ошибка: Не удается перейти в каталог \"" + Path(folder).string() + "\": " + reason + "\n");
+    }
+}
+
+struct CommandLine {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    std::string outStart;  // what standard output begins with
+    std::string err;
+};
+
+const CommandLine commandLines[] = {
+    {"Version", {"--version"}, 0, "quellin-medium " + std::string(QuellinVersion) + "\n", ""},
+    {"Help", {"--help"}, 0, "Использование: quellin-medium [КАТАЛОГ]\n", ""},
+    {"ShortHelp", {"-h"}, 0, "Использование: quellin-medium [КАТАЛОГ]\n", ""},
+    {"UnknownOption",
+     {"--length=3"},
+     2,
+     "",
+     "quellin-medium: неизвестный параметр \"--length=3\"\nСправка: quellin-medium --help\n"},
+    {"TwoFolders",
+     {"a", "b"},
+     2,
+     "",
+     "quellin-medium: лишний аргумент \"b\": каталог только один\nСправка: quellin-medium --help\n"},
+};
+
+class CommandLineTest : public MediumToolTest, public ::testing::WithParamInterface<CommandLine> {};
+
+TEST_P(CommandLineTest, StatusAndStreams) {
+    WriteOldOutputs(Work());
+    const Outcome outcome = Medium(GetParam().arguments);
+    EXPECT_EQ(outcome.Status, GetParam().status);
+    EXPECT_THAT(outcome.Out, StartsWith(GetParam().outStart));
+    if (GetParam().outStart.empty()) {
+        EXPECT_EQ(outcome.Out, "");
+    }
+    EXPECT_EQ(outcome.Err, GetParam().err);
+    ExpectOldOutputs(Work());
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest, ::testing::ValuesIn(commandLines),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace
