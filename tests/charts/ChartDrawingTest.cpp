@@ -242,12 +242,13 @@ TEST(ChartDrawing, PaintReadsOnlyWhatItDraws) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        auto source = std::make_unique<testsupport::EndlessSource>(row.head, "0.5 -0.25 ", 1u << 16);
-        const testsupport::EndlessSource& endless = *source;
-        NumberInputStream stream(std::move(source));
+        std::size_t delivered = 0;  // the drawing closes the stream, and the source goes
+        NumberInputStream stream(
+            std::make_unique<testsupport::EndlessSource>(row.head, "0.5 -0.25 ", 1u << 16, &delivered));
         RecordingCanvas canvas;
         DrawChart(stream, Curve, Direct, canvas);
-        EXPECT_LE(endless.Delivered(), row.mostBytes);
+        EXPECT_GT(delivered, 0u);
+        EXPECT_LE(delivered, row.mostBytes);
     }
 }
 

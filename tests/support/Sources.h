@@ -13,12 +13,13 @@
 namespace testsupport {
 
 // Delivers `head` once, then `pattern` over and over, at most `piece` bytes a read,
-// and counts what it gave: a file as large as one likes, which a reader must never
-// take whole.
+// and counts what it gave (also into `tally` when given, which outlives a source a
+// stream has closed): a file as large as one likes, which a reader must never take
+// whole.
 class EndlessSource : public ByteSource {
 public:
-    EndlessSource(std::string head, std::string pattern, std::size_t piece)
-        : head_(std::move(head)), pattern_(std::move(pattern)), piece_(piece) {}
+    EndlessSource(std::string head, std::string pattern, std::size_t piece, std::size_t* tally = nullptr)
+        : head_(std::move(head)), pattern_(std::move(pattern)), piece_(piece), tally_(tally) {}
     std::size_t Read(char* buffer, std::size_t capacity) override {
         const std::size_t count = std::min(capacity, piece_);
         for (std::size_t i = 0; i < count; ++i) {
@@ -26,6 +27,7 @@ public:
             buffer[i] = at < head_.size() ? head_[at] : pattern_[(at - head_.size()) % pattern_.size()];
         }
         delivered_ += count;
+        if (tally_) *tally_ += count;
         return count;
     }
     bool Failed() const override { return false; }
@@ -35,6 +37,7 @@ private:
     std::string head_;
     std::string pattern_;
     std::size_t piece_;
+    std::size_t* tally_;
     std::size_t delivered_ = 0;
 };
 
