@@ -1,6 +1,7 @@
 #include "app/Quellin_1.h"
 
 #include <QFont>
+#include <new>
 
 #include "app/Grafik_app_8.h"
 #include "app/Grafik_app_9.h"
@@ -219,6 +220,8 @@ int RunQuellin() {
         CreateWindowSet();
         Application->Run();
     } catch (const Exception& error) {
+        Application->ShowException(error);
+    } catch (const std::bad_alloc& error) {
         Application->ShowException(error);
     } catch (...) {
         Application->ShowException(Exception(""));

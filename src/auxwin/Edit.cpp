@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontInfo>
+#include <QStringList>
 #include <QTextDocument>
+#include <algorithm>
 
 TForm4* Form4 = nullptr;
 
@@ -103,6 +105,7 @@ void TForm4::Open1Click(TObject*) {
 void TForm4::Save1Click(TObject*) { SavePane(); }
 
 bool TForm4::SavePane() {
+    if (!AcceptLossyText()) return false;
     if (!SaveDialog1->Execute()) return false;
     Memo1->SaveToFile(SaveDialog1->GetFileName());
     Memo1->document()->setModified(false);
@@ -144,6 +147,32 @@ bool TForm4::CanEndApplication() {
             break;
     }
     return false;
+}
+
+// A file of the suite is Windows-1251 text: a character the code page lacks can only
+// be written as '?', and the user says whether that is acceptable before anything
+// is written.
+bool TForm4::AcceptLossyText() {
+    constexpr std::size_t named = 5;
+    const std::u32string lost = Memo1->UnencodableCharacters(named + 1);
+    if (lost.empty()) return true;
+    QStringList shown;
+    for (std::size_t i = 0; i < std::min(lost.size(), named); ++i) {
+        const char32_t c = lost[i];
+        shown << QStringLiteral("«") + QString::fromUcs4(&c, 1) + QStringLiteral("»");
+    }
+    TQuestion question;
+    question.Icon = TQuestion::Kind::Warning;
+    question.Title = Caption();
+    question.Text = QStringLiteral(
+                        "В тексте есть знаки, которых нет в кодировке Windows-1251: %1%2.\n"
+                        "Сохранить файл, заменив их знаком «?»?")
+                        .arg(shown.join(QStringLiteral(", ")),
+                             lost.size() > named ? QStringLiteral(" и другие") : QString());
+    question.Buttons = {QStringLiteral("Сохранить с «?»"), QStringLiteral("Отмена")};
+    question.DefaultButton = 1;
+    question.EscapeButton = 1;
+    return Dialogs().Ask(question) == 0;
 }
 
 // Closing the box by its frame button counts as cancel.

@@ -65,6 +65,9 @@ private:
     // The Save command; true if the text was written, false if the user cancelled.
     bool SavePane();
     SaveAnswer AskSave();
+    // True when the text saves without loss, or the user accepts '?' for the
+    // characters Windows-1251 lacks; false when the user cancels.
+    bool AcceptLossyText();
 };
 
 extern TForm4* Form4;

@@ -103,7 +103,8 @@ const ChartMember* FindChartMemberByFileName(std::string_view fileName) {
     return nullptr;
 }
 
-void DrawCurveChart(NumberInputStream& stream, ChartScaling scaling, TCanvas& canvas) {
+void DrawCurveChart(NumberInputStream& stream, ChartScaling scaling, TCanvas& canvas,
+                    std::string_view fileName) {
     const CurveChartHeader header = ReadCurveChartHeader(stream);
     const std::int32_t n = header.Count;
     const std::int32_t step = header.Step;
@@ -118,7 +119,7 @@ void DrawCurveChart(NumberInputStream& stream, ChartScaling scaling, TCanvas& ca
         DrawVerticalAxis(canvas);
         DrawBaseline(canvas, baselineEnd);
     }
-    const std::vector<float> samples = ReadChartSamples(stream, n);
+    const std::vector<float> samples = ReadChartSamples(stream, n, fileName);
     stream.CloseStream();
     if (axesFirst) {
         canvas.SetPenColor(clRed);
@@ -144,7 +145,7 @@ void DrawCurveChart(NumberInputStream& stream, ChartScaling scaling, TCanvas& ca
     DrawCurve(canvas, samples, step, scaling, extremes.Min, scale);
 }
 
-void DrawEyeDiagram(NumberInputStream& stream, TCanvas& canvas) {
+void DrawEyeDiagram(NumberInputStream& stream, TCanvas& canvas, std::string_view fileName) {
     const EyeDiagramHeader header = ReadEyeDiagramHeader(stream);
     const std::int32_t p = header.PointsPerTrace;
     const std::int32_t m = header.TraceCount;
@@ -159,7 +160,7 @@ void DrawEyeDiagram(NumberInputStream& stream, TCanvas& canvas) {
     const std::int32_t q = IntDiv(50, p);  // p = 0 faults here, after the vertical axis
     DrawBaseline(canvas, IntMul(q, IntMul(p, step)));
 
-    const std::vector<float> samples = ReadChartSamples(stream, AnnouncedEyeSamples(header));
+    const std::vector<float> samples = ReadChartSamples(stream, AnnouncedEyeSamples(header), fileName);
     stream.CloseStream();
     canvas.SetPenColor(clRed);
     if (p < 0 || m <= 0 || samples.empty()) {
@@ -191,15 +192,16 @@ void DrawEyeDiagram(NumberInputStream& stream, TCanvas& canvas) {
     }
 }
 
-void DrawChart(NumberInputStream& stream, ChartLayout layout, ChartScaling scaling, TCanvas& canvas) {
+void DrawChart(NumberInputStream& stream, ChartLayout layout, ChartScaling scaling, TCanvas& canvas,
+               std::string_view fileName) {
     if (layout == ChartLayout::EyeDiagram) {
-        DrawEyeDiagram(stream, canvas);
+        DrawEyeDiagram(stream, canvas, fileName);
     } else {
-        DrawCurveChart(stream, scaling, canvas);
+        DrawCurveChart(stream, scaling, canvas, fileName);
     }
 }
 
 void DrawChartMember(const ChartMember& member, TCanvas& canvas) {
     NumberInputStream stream{std::filesystem::path(member.FileName)};
-    DrawChart(stream, member.Layout, member.Scaling, canvas);
+    DrawChart(stream, member.Layout, member.Scaling, canvas, member.FileName);
 }

@@ -63,11 +63,14 @@ inline constexpr ClientSize ChartClientSize = ClientSizeForOuter(ChartWindowWidt
 
 // DrawChart of a curve chart window, reading a curve chart file from `stream`, which
 // it closes once the samples are read. Throws the faults named above; what was drawn
-// before stays.
-void DrawCurveChart(NumberInputStream& stream, ChartScaling scaling, TCanvas& canvas);
+// before stays. A sample that faults is named in the message, with `fileName` when
+// given.
+void DrawCurveChart(NumberInputStream& stream, ChartScaling scaling, TCanvas& canvas,
+                    std::string_view fileName = {});
 // DrawChart of the eye-diagram window, reading an eye-diagram file from `stream`.
-void DrawEyeDiagram(NumberInputStream& stream, TCanvas& canvas);
+void DrawEyeDiagram(NumberInputStream& stream, TCanvas& canvas, std::string_view fileName = {});
 // Either of the two, by layout.
-void DrawChart(NumberInputStream& stream, ChartLayout layout, ChartScaling scaling, TCanvas& canvas);
+void DrawChart(NumberInputStream& stream, ChartLayout layout, ChartScaling scaling, TCanvas& canvas,
+               std::string_view fileName = {});
 // What the member's window draws, from its file in the working directory.
 void DrawChartMember(const ChartMember& member, TCanvas& canvas);

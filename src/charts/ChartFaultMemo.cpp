@@ -1,38 +1,43 @@
 #include "charts/ChartFaultMemo.h"
 
-#include <filesystem>
-#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+
+#include "core/FileAccess.h"
+
+namespace {
+constexpr std::size_t HashedBytes = 1 << 20;
+}  // namespace
+
+// Opened as every read of the program is, so a FIFO or a device under the name is
+// no file state to wait for. The hash takes the first HashedBytes only: a chart
+// file's drawing lies in its first bytes, and a file of any size costs the same.
 FileState CurrentFileState(const std::string& fileName) {
-    namespace fs = std::filesystem;
     FileState state;
-    std::error_code error;
-    const fs::path path(fileName);
-    if (!fs::is_regular_file(path, error)) {
-        return state;
-    }
-    state.Size = fs::file_size(path, error);
-    if (error) {
-        return FileState{};
-    }
-    const fs::file_time_type modified = fs::last_write_time(path, error);
-    if (!error) {
-        state.ModifiedTicks = static_cast<std::int64_t>(modified.time_since_epoch().count());
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return FileState{};
-    }
+    const OpenedFile file = OpenForReading(fileName);
+    if (file.Error != 0) return state;
+    struct stat status {};
+    if (::fstat(file.Descriptor.Get(), &status) != 0) return state;
     state.Exists = true;
+    state.Size = static_cast<std::uintmax_t>(status.st_size);
+    state.ModifiedTicks =
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
     // FNV-1a: a rewrite within the clock's resolution that keeps the size still changes it.
     std::uint64_t hash = 14695981039346656037ull;
     char buffer[8192];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        const std::streamsize count = in.gcount();
-        for (std::streamsize i = 0; i < count; ++i) {
+    std::size_t left = HashedBytes;
+    while (left > 0) {
+        const ssize_t count = ::read(file.Descriptor.Get(), buffer, std::min(left, sizeof buffer));
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        for (ssize_t i = 0; i < count; ++i) {
             hash ^= static_cast<unsigned char>(buffer[i]);
             hash *= 1099511628211ull;
         }
+        left -= static_cast<std::size_t>(count);
     }
     state.ContentHash = hash;
     return state;

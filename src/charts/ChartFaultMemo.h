@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-// What identifies one state of a file: whether it exists, its size, its
-// modification time and a hash of its bytes.
+// What identifies one state of a file: whether it exists as a regular file, its
+// size, its modification time to the nanosecond and a hash of its first mebibyte.
 struct FileState {
     bool Exists = false;
     std::uintmax_t Size = 0;
@@ -19,7 +19,8 @@ struct FileState {
     friend bool operator==(const FileState&, const FileState&) = default;
 };
 
-// The state of the named file now; a missing or unreadable file has Exists = false.
+// The state of the named file now; a missing or unreadable file, or anything that
+// is not a regular file, has Exists = false. Never blocks, whatever the name holds.
 FileState CurrentFileState(const std::string& fileName);
 
 // Remembers the file state of the last reported fault of one window.

@@ -1,7 +1,10 @@
 #include "charts/ChartFile.h"
 
 #include <algorithm>
+#include <string>
 
+#include "core/Errors.h"
+#include "textdata/FieldMessages.h"
 #include "textdata/Numeric.h"
 
 CurveChartHeader ReadCurveChartHeader(NumberInputStream& stream) {
@@ -26,7 +29,8 @@ std::int32_t AnnouncedEyeSamples(const EyeDiagramHeader& header) {
     return std::max(IntMul(header.PointsPerTrace, header.TraceCount), 0);
 }
 
-std::vector<float> ReadChartSamples(NumberInputStream& stream, std::int32_t announced) {
+std::vector<float> ReadChartSamples(NumberInputStream& stream, std::int32_t announced,
+                                    std::string_view fileName) {
     std::vector<float> samples;
     const std::int32_t wanted = std::min(announced, MaxChartSamples);
     if (wanted <= 0) {
@@ -36,7 +40,16 @@ std::vector<float> ReadChartSamples(NumberInputStream& stream, std::int32_t anno
     samples.reserve(static_cast<std::size_t>(std::min(wanted, 1024)));
     for (std::int32_t i = 1; i <= wanted; ++i) {
         float value = 0.0f;
-        if (!stream.ReadFloat(value)) {
+        bool stored = false;
+        try {
+            stored = stream.ReadFloat(value);
+        } catch (Exception& fault) {
+            const std::string sample = std::to_string(i) + ": ";
+            fault.AddContext(fileName.empty() ? "Отсчет " + sample
+                                              : FilePrefix(fileName) + ", отсчет " + sample);
+            throw;
+        }
+        if (!stored) {
             break;  // a failed stream never reads again
         }
         samples.push_back(value);

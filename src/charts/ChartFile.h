@@ -10,6 +10,7 @@
 // sample beyond the single-precision range raises a fault (EOverflow).
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "textdata/NumberStream.h"
@@ -52,5 +53,7 @@ std::int32_t AnnouncedEyeSamples(const EyeDiagramHeader& header);
 // Reads up to `announced` samples with ReadFloat (none when announced <= 0, at most
 // MaxChartSamples). Element i - 1 holds sample i. Stops at the first read that
 // fails, so the result holds exactly the samples read, in file order.
-// Throws EOverflow for a finite sample beyond the single-precision range.
-std::vector<float> ReadChartSamples(NumberInputStream& stream, std::int32_t announced);
+// Throws EOverflow for a finite sample beyond the single-precision range, its
+// message naming the sample and, when given, the file.
+std::vector<float> ReadChartSamples(NumberInputStream& stream, std::int32_t announced,
+                                    std::string_view fileName = {});

@@ -1,5 +1,6 @@
 #include "core/Errors.h"
 
+#include <new>
 #include <utility>
 
 Exception::Exception(std::string message) : message_(std::move(message)) {}
@@ -33,3 +34,8 @@ EFOpenError EFOpenError::InDirectory(const std::string& directory) const {
 
 EFCreateError::EFCreateError(const std::string& fileName, const std::string& reason)
     : EStreamError(WithReason("Не удается записать файл \"" + fileName + "\"", reason)) {}
+
+std::string ErrorText(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error)) return "Недостаточно памяти";
+    return error.what();
+}

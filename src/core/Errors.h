@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 // Base of every error the program raises on purpose. An event handler that lets
 // one escape has its message shown in the standard error box; the loop goes on.
@@ -13,6 +14,9 @@ public:
     explicit Exception(std::string message);
     const std::string& Message() const noexcept { return message_; }
     const char* what() const noexcept override { return message_.c_str(); }
+    // Puts where the error arose in front of its message ("Файл "x": поле y: "); the
+    // error keeps its class, so it ends what it ends as before.
+    void AddContext(std::string_view prefix) { message_.insert(0, prefix); }
 
 private:
     std::string message_;
@@ -69,3 +73,8 @@ class EFCreateError : public EStreamError {
 public:
     EFCreateError(const std::string& fileName, const std::string& reason);
 };
+
+// The text an error is reported with: the message of the program's own errors and
+// of the standard library's, but in Russian for a failed allocation
+// ("Недостаточно памяти"), which the library names in English.
+std::string ErrorText(const std::exception& error);

@@ -1,7 +1,10 @@
 #include "medium/AtomicFiles.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <random>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "core/Errors.h"
+#include "core/FileAccess.h"
 
 namespace {
 
@@ -24,7 +28,7 @@ std::string ReasonText(const std::error_code& error) {
     if (error == std::errc::file_too_large) return "файл слишком велик";
     if (error == std::errc::is_a_directory) return "это каталог";
     if (error == std::errc::no_such_file_or_directory) return "такого каталога нет";
-    return error.message();
+    return FileErrorReason(error.value());
 }
 
 std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
@@ -90,25 +94,46 @@ std::optional<fs::path> WriteTemporary(const fs::path& folder, const std::string
     return std::nullopt;
 }
 
-// What a target held before, to put back if a later rename fails.
+// What a target was before, to put back if a later rename fails: a second name for
+// the very file (a hard link beside it), which costs nothing whatever its size, or,
+// where the file system has no hard links, a copy of its bytes up to a size.
 struct OldTarget {
     bool Existed = false;
-    std::optional<std::string> Bytes;  // none when it could not be read: it stays replaced
+    std::optional<fs::path> Link;
+    std::optional<std::string> Bytes;  // none of both: it cannot be put back
 };
 
-OldTarget ReadOldTarget(const fs::path& path) {
+constexpr std::uint64_t MostCopiedBytes = 64u << 20;
+
+OldTarget KeepOldTarget(const fs::path& folder, const std::string& name, TemporaryNames& names) {
+    const fs::path path = folder / name;
     OldTarget old;
     std::error_code error;
     old.Existed = fs::exists(fs::symlink_status(path, error));
-    if (!old.Existed || !fs::is_regular_file(path, error)) return old;
-    std::FILE* file = std::fopen(path.string().c_str(), "rb");
-    if (!file) return old;
+    if (!old.Existed) return old;
+    // Opened as every read of the program is: a FIFO or a device is no file to keep.
+    const OpenedFile file = OpenForReading(path);
+    if (file.Error != 0) return old;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const fs::path link = folder / names.For(name + ".old");
+        if (::link(path.c_str(), link.c_str()) == 0) {
+            old.Link = link;
+            return old;
+        }
+        if (errno != EEXIST) break;
+    }
+    if (file.Size > MostCopiedBytes) return old;
     std::string bytes;
     char chunk[65536];
-    std::size_t count = 0;
-    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, count);
-    if (!std::ferror(file)) old.Bytes = std::move(bytes);
-    std::fclose(file);
+    for (;;) {
+        const ssize_t count = ::read(file.Descriptor.Get(), chunk, sizeof chunk);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return old;
+        if (count == 0) break;
+        bytes.append(chunk, static_cast<std::size_t>(count));
+        if (bytes.size() > MostCopiedBytes) return old;
+    }
+    old.Bytes = std::move(bytes);
     return old;
 }
 
@@ -148,7 +173,11 @@ void ReplaceFiles(const fs::path& folder, std::span<const FileContent> files) {
 
     std::vector<OldTarget> oldTargets;
     oldTargets.reserve(files.size());
-    for (const FileContent& file : files) oldTargets.push_back(ReadOldTarget(folder / file.Name));
+    for (const FileContent& file : files) oldTargets.push_back(KeepOldTarget(folder, file.Name, names));
+    const auto removeLinks = [&oldTargets] {
+        for (const OldTarget& old : oldTargets)
+            if (old.Link) RemoveQuietly(*old.Link);
+    };
 
     for (std::size_t i = 0; i < files.size(); ++i) {
         std::error_code error;
@@ -163,13 +192,19 @@ void ReplaceFiles(const fs::path& folder, std::span<const FileContent> files) {
                 RemoveQuietly(target);
                 continue;
             }
-            if (!old.Bytes) continue;
             std::error_code ignored;
-            if (const auto restore = WriteTemporary(folder, files[done].Name, *old.Bytes, names, ignored)) {
-                fs::rename(*restore, target, ignored);
-                if (ignored) RemoveQuietly(*restore);
+            if (old.Link) {
+                fs::rename(*old.Link, target, ignored);
+            } else if (old.Bytes) {
+                if (const auto restore =
+                        WriteTemporary(folder, files[done].Name, *old.Bytes, names, ignored)) {
+                    fs::rename(*restore, target, ignored);
+                    if (ignored) RemoveQuietly(*restore);
+                }
             }
         }
+        removeLinks();
         throw EFCreateError(files[i].Name, ReasonText(error));
     }
+    removeLinks();
 }

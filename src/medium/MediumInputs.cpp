@@ -2,13 +2,12 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <string>
 
 #include "core/Errors.h"
 #include "medium/DoubleFormat.h"
-#include "textdata/Cp1251.h"
+#include "textdata/FieldMessages.h"
 #include "textdata/NumberStream.h"
 
 // The one place where the medium meets the suite's number reader.
@@ -37,50 +36,18 @@ constexpr FieldInfo attenuationField{"Attenuation", "километрическ�
 constexpr FieldInfo referenceFrequencyField{"ReferenceFrequency", "опорная частота, МГц", "число больше 0",
                                             "больше 0"};
 
-std::string FilePrefix() { return "Файл \"" + std::string(MediumParameterFile) + "\""; }
-
 std::string FieldText(const FieldInfo& field) {
     return std::string("поле ") + field.Name + " (" + field.Description + ")";
 }
 
-// The token as the user would see it, with the bytes that print as nothing, or
-// as blank, spelled out: a stray control byte or a no-break space is the likely
-// reason a number that looks right was refused.
-std::string VisibleToken(std::string_view token) {
-    std::string shown;
-    for (const char c : token) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || byte == 0x98 || byte == 0xA0 || byte == 0xAD) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-            shown += escape;
-        } else {
-            shown += c;
-        }
-    }
-    return Cp1251ToUtf8(shown);
-}
-
-// Names what the failed read found: the end of the file, or the token written
-// where the number should stand.
-[[noreturn]] void ThrowNotRead(NumberInputStream& stream, const FieldInfo& field,
-                               const std::string& expected) {
-    const std::string token = stream.LastToken();
-    std::string found = "файл кончился";
-    if (!token.empty()) {
-        found = "записано \"" + VisibleToken(token);
-        if (token.size() == NumberInputStream::LastTokenLimit) found += "...";
-        found += "\"";
-    }
-    std::string message =
-        FilePrefix() + ": " + FieldText(field) + " не прочитано: " + found + ", а ожидалось " + expected;
-    // The decimal comma is the one mistake a Russian user makes most.
-    if (token.find(',') != std::string_view::npos) message += " (дробная часть отделяется точкой)";
-    throw Exception(message);
+[[noreturn]] void ThrowFieldNotRead(NumberInputStream& stream, const FieldInfo& field,
+                                    const std::string& expected) {
+    ThrowNotRead(MediumParameterFile, stream, FieldText(field), expected);
 }
 
 [[noreturn]] void ThrowRange(const FieldInfo& field, const std::string& value) {
-    throw Exception(FilePrefix() + ": " + FieldText(field) + " = " + value + ", допустимо " + field.Allowed);
+    throw Exception(FilePrefix(MediumParameterFile) + ": " + FieldText(field) + " = " + value +
+                    ", допустимо " + field.Allowed);
 }
 
 // A number is taken only when its token ends with it: "2,2" or "100.5" would
@@ -93,7 +60,7 @@ bool ReadWhole(NumberInputStream& stream, bool stored) {
 std::int32_t ReadCount(NumberInputStream& stream, const FieldInfo& field, std::int32_t highest) {
     std::int32_t value = 0;
     const bool stored = stream.ReadInt(value);
-    if (!ReadWhole(stream, stored)) ThrowNotRead(stream, field, field.Expected);
+    if (!ReadWhole(stream, stored)) ThrowFieldNotRead(stream, field, field.Expected);
     if (value < 1 || value > highest) ThrowRange(field, std::to_string(value));
     return value;
 }
@@ -109,10 +76,10 @@ double ReadReal(NumberInputStream& stream, const FieldInfo& field, Lowest lowest
     try {
         stored = stream.ReadFloat(value);
     } catch (const EOverflow&) {
-        ThrowNotRead(stream, field, beyondSingle);
+        ThrowFieldNotRead(stream, field, beyondSingle);
     }
-    if (!ReadWhole(stream, stored)) ThrowNotRead(stream, field, field.Expected);
-    if (std::isinf(value)) ThrowNotRead(stream, field, beyondSingle);
+    if (!ReadWhole(stream, stored)) ThrowFieldNotRead(stream, field, field.Expected);
+    if (std::isinf(value)) ThrowFieldNotRead(stream, field, beyondSingle);
     const bool allowed = lowest == Lowest::AboveZero ? value > 0 : value >= 0;
     if (!allowed) ThrowRange(field, FormatFloat(value));
     return static_cast<double>(value);
@@ -122,9 +89,7 @@ double ReadReal(NumberInputStream& stream, const FieldInfo& field, Lowest lowest
 
 MediumParameters ReadMediumParameters(const std::filesystem::path& folder) {
     NumberInputStream stream(folder / MediumParameterFile);
-    if (stream.State() == StreamState::Failed) {
-        throw Exception(FilePrefix() + " не найден или не открывается для чтения");
-    }
+    if (stream.State() == StreamState::Failed) ThrowNotOpened(MediumParameterFile, stream);
     MediumParameters p;
     p.ResponseCount = ReadCount(stream, responseCountField, MediumMaxResponseCount);
     p.ImpulseCount = ReadCount(stream, impulseCountField, MediumMaxImpulseCount);

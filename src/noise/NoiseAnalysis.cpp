@@ -125,15 +125,27 @@ void WriteTextChart(NumberOutputStream& report, NumberOutputStream& textChart, c
 }  // namespace
 
 void RunNoiseAnalysis(const std::filesystem::path& folder) {
+    FolderWorkspace workspace(folder);
+    RunNoiseAnalysis(workspace);
+}
+
+void RunNoiseAnalysis(Workspace& workspace) {
     // Opened first, so every way out leaves them created or emptied. A fault below
     // unwinds through their destructors, which close them with what was written.
-    NumberOutputStream report(folder / files::NoiseReport);
-    NumberOutputStream table(folder / files::NoiseDeviationTable);
-    NumberOutputStream textChart(folder / files::NoiseTextChart);
-    NumberOutputStream chartData(folder / files::NoiseChartData);
+    NumberOutputStream report(workspace.CreateOutput(files::NoiseReport));
+    NumberOutputStream table(workspace.CreateOutput(files::NoiseDeviationTable));
+    NumberOutputStream textChart(workspace.CreateOutput(files::NoiseTextChart));
+    NumberOutputStream chartData(workspace.CreateOutput(files::NoiseChartData));
 
-    const NoiseParameters p = ReadNoiseParameters(folder);
-    const ChannelResponse response = ReadChannelResponse(p.ResponseCount, folder);
+    // Each input is opened when the command comes to it, and closed before the next.
+    const NoiseParameters p = [&workspace] {
+        NumberInputStream stream(workspace.OpenInput(files::NoiseParameters));
+        return ReadNoiseParameters(stream);
+    }();
+    const ChannelResponse response = [&workspace, &p] {
+        NumberInputStream stream(workspace.OpenInput(files::ChannelResponseData));
+        return ReadChannelResponse(p.ResponseCount, stream);
+    }();
     WriteParameterBlock(report, p);
 
     const NoiseDeviations deviations = ComputeNoiseDeviations(p, response);
@@ -178,6 +190,7 @@ void RunNoiseAnalysis(const std::filesystem::path& folder) {
                                                                         {&chartData, files::NoiseChartData}};
     for (const auto& [stream, name] : outputs) stream->CloseStream();
     for (const auto& [stream, name] : outputs) {
-        if (stream->State() == StreamState::Failed) throw EFCreateError(std::string(name), "");
+        if (stream->State() == StreamState::Failed)
+            throw EFCreateError(std::string(name), stream->FailureReason());
     }
 }

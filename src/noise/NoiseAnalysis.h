@@ -9,6 +9,7 @@
 #include "noise/NoiseInputs.h"
 #include "noise/NoiseTextChart.h"
 #include "textdata/SiblingFiles.h"
+#include "textdata/Workspace.h"
 
 // Runs the whole command in `folder` (the working directory when empty) and returns
 // normally once the four files are written and closed; showing the table and the
@@ -28,8 +29,12 @@
 //   - a zero level step: the report ends with the empty line after the minimum,
 //     the table and chart data files are complete, the text chart file holds its
 //     header line;
-//   - an output file that could not be created or written: EFCreateError naming
-//     it, after the four files are closed (an input error or a fault comes first).
+//   - an output file that could not be created or written (or a name that holds
+//     something else than a regular file, which is left as it is): EFCreateError
+//     naming it and the reason, after the four files are closed (an input error or
+//     a fault comes first).
 // With SweepCount = 1 and a negative product under the root the command completes:
 // "nan" is written for the value and the extremes, and the chart is its one bullet.
 void RunNoiseAnalysis(const std::filesystem::path& folder = {});
+// The same over the files of a workspace (memory, for tests and fuzzers).
+void RunNoiseAnalysis(Workspace& workspace);

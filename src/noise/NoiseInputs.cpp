@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "core/Errors.h"
-#include "textdata/Cp1251.h"
+#include "textdata/FieldMessages.h"
 #include "textdata/NumberStream.h"
 #include "textdata/SiblingFiles.h"
 
@@ -38,28 +38,8 @@ constexpr FieldInfo TemperatureField{"Temperature", "температура", An
 constexpr FieldInfo BandScaleField{"BandScale", "масштабный коэффициент полосы частот", AnyNumber};
 constexpr FieldInfo LevelScaleField{"ChartLevelScale", "масштаб по оси Y", AnyNumber};
 
-std::string FilePrefix(std::string_view fileName) { return "Файл \"" + std::string(fileName) + "\""; }
-
 std::string FieldText(const FieldInfo& field) {
     return std::string("поле ") + field.Name + " (" + field.Description + ")";
-}
-
-[[noreturn]] void ThrowNotOpened(std::string_view fileName) {
-    throw Exception(FilePrefix(fileName) + " не найден или не открывается для чтения");
-}
-
-// Names what the failed read found: the end of the file, or the token written
-// where the number should stand (an integer out of range included).
-[[noreturn]] void ThrowNotRead(std::string_view fileName, NumberInputStream& stream, const std::string& field,
-                               const char* expected) {
-    const std::string token = stream.LastToken();
-    std::string found = "файл кончился";
-    if (!token.empty()) {
-        found = "записано \"" + Cp1251ToUtf8(token) + "\"";
-        if (token.size() == NumberInputStream::LastTokenLimit) found.insert(found.size() - 1, "...");
-    }
-    throw Exception(FilePrefix(fileName) + ": " + field + " не прочитано: " + found + ", а ожидалось " +
-                    expected);
 }
 
 [[noreturn]] void ThrowRange(const FieldInfo& field, std::int32_t value, const char* allowed) {
@@ -91,7 +71,7 @@ void ReadIntField(NumberInputStream& stream, std::int32_t& target, const FieldIn
 
 void ReadFloatField(NumberInputStream& stream, float& target, const FieldInfo& field,
                     TokenEnd end = TokenEnd::WhiteSpace) {
-    const bool stored = stream.ReadFloat(target);
+    const bool stored = ReadFloatOfField(stream, target, files::NoiseParameters, FieldText(field));
     CheckRead(files::NoiseParameters, stream, stored, FieldText(field), field.Expected, end);
 }
 
@@ -119,7 +99,7 @@ NoiseParameters ReadNoiseParameters(const std::filesystem::path& folder) {
 }
 
 NoiseParameters ReadNoiseParameters(NumberInputStream& stream) {
-    if (stream.State() == StreamState::Failed) ThrowNotOpened(files::NoiseParameters);
+    if (stream.State() == StreamState::Failed) ThrowNotOpened(files::NoiseParameters, stream);
 
     // Each count is checked right after it is read, so the first bad field is the
     // one the message names, whatever follows it.
@@ -155,23 +135,24 @@ ChannelResponse ReadChannelResponse(std::int32_t responseCount, const std::files
 ChannelResponse ReadChannelResponse(std::int32_t responseCount, NumberInputStream& stream) {
     CheckResponseCount(responseCount);
     const std::string_view fileName = files::ChannelResponseData;
-    if (stream.State() == StreamState::Failed) ThrowNotOpened(fileName);
+    if (stream.State() == StreamState::Failed) ThrowNotOpened(fileName, stream);
 
     ChannelResponse response;
     const auto endOf = [responseCount](std::int32_t number) {
         return number == responseCount + 2 ? TokenEnd::Anything : TokenEnd::WhiteSpace;
     };
-    bool stored = stream.ReadFloat(response.LeadValue1);
-    CheckRead(fileName, stream, stored, "поле LeadValue1 (первое число файла)", AnyNumber, endOf(1));
-    stored = stream.ReadFloat(response.LeadValue2);
-    CheckRead(fileName, stream, stored, "поле LeadValue2 (второе число файла)", AnyNumber, endOf(2));
+    const auto readField = [&](float& target, const std::string& field, std::int32_t number) {
+        const bool stored = ReadFloatOfField(stream, target, fileName, field);
+        CheckRead(fileName, stream, stored, field, AnyNumber, endOf(number));
+    };
+    readField(response.LeadValue1, "поле LeadValue1 (первое число файла)", 1);
+    readField(response.LeadValue2, "поле LeadValue2 (второе число файла)", 2);
     for (std::int32_t i = 1; i <= responseCount; ++i) {
-        stored = stream.ReadFloat(response.Values[i]);
         const std::string index = std::to_string(i);
-        CheckRead(fileName, stream, stored,
+        readField(response.Values[i],
                   "поле Values[" + index + "] (значение " + index + " из " + std::to_string(responseCount) +
                       " амплитудно-частотной характеристики канала)",
-                  AnyNumber, endOf(i + 2));
+                  i + 2);
     }
     stream.CloseStream();
     return response;

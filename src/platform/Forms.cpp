@@ -250,7 +250,7 @@ void TForm::RunReportingLater(const std::function<void()>& handler) {
         handler();
         return;
     } catch (const std::exception& error) {
-        message = error.what();
+        message = ErrorText(error);
     } catch (...) {
     }
     QMetaObject::invokeMethod(
@@ -328,7 +328,7 @@ void TApplication::Terminate() {
     if (running_) QCoreApplication::exit(0);
 }
 
-void TApplication::ShowException(const std::exception& error) { Reporter().ShowError(error.what()); }
+void TApplication::ShowException(const std::exception& error) { Reporter().ShowError(ErrorText(error)); }
 
 void TApplication::HandleEvent(const std::function<void()>& handler) {
     try {

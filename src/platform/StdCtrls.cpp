@@ -1,14 +1,18 @@
 #include "platform/StdCtrls.h"
 
+#include <unistd.h>
+
+#include <QApplication>
 #include <QPalette>
+#include <QProgressDialog>
 #include <QSaveFile>
 #include <QTextDocument>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cstdint>
 #include <memory>
 
 #include "core/Errors.h"
+#include "core/FileAccess.h"
 #include "textdata/Cp1251.h"
 
 namespace {
@@ -16,19 +20,11 @@ namespace {
 // is written back as a zero byte.
 constexpr char16_t VisibleNul = 0x2400;
 
-std::string OpenFailureReason(int error) {
-    switch (error) {
-        case ENOENT:
-            return "файл не найден";
-        case EACCES:
-        case EPERM:
-            return "доступ запрещен";
-        case EISDIR:
-            return "это каталог";
-        default:
-            return std::strerror(error);
-    }
-}
+// A load bigger than this shows that it is working: Qt lays such a text out for
+// half a second or more, and the window does not answer meanwhile.
+constexpr std::uint64_t SlowLoadBytes = 4u << 20;
+
+constexpr std::size_t ReadChunkBytes = 1u << 20;
 
 std::string CreateFailureReason(QFileDevice::FileError error) {
     switch (error) {
@@ -41,34 +37,112 @@ std::string CreateFailureReason(QFileDevice::FileError error) {
     }
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+// Whole mebibytes, rounded up, as a size is spoken of.
+std::string Mebibytes(std::uint64_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " МБ"; }
+
+[[noreturn]] void ThrowTooLarge(const std::string& fileName, std::uint64_t size) {
+    throw EFOpenError(fileName, "файл слишком велик для окна: " + Mebibytes(size) +
+                                    ", а окно принимает не больше " + Mebibytes(TMemo::TextLimitBytes));
+}
+
+// Pane text from file bytes, decoded straight from Windows-1251 to UTF-16: every
+// CR LF, lone CR and lone LF becomes one line end, a zero byte the visible NUL.
+// One character per byte at the most, so the text is made its full size at once and
+// written in place.
+class PaneTextDecoder {
+public:
+    explicit PaneTextDecoder(std::uint64_t expectedBytes) {
+        text_.resize(static_cast<qsizetype>(expectedBytes));
+        for (int byte = 0; byte < 256; ++byte)
+            table_[byte] = static_cast<char16_t>(Cp1251Character(static_cast<unsigned char>(byte)));
+        table_[0] = VisibleNul;
+    }
+    void Add(const char* bytes, std::size_t count) {
+        // A file that grew while it was read needs more room than it had.
+        if (length_ + static_cast<qsizetype>(count) > text_.size())
+            text_.resize(length_ + static_cast<qsizetype>(count));
+        char16_t* out = reinterpret_cast<char16_t*>(text_.data()) + length_;
+        char16_t* const start = out;
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto byte = static_cast<unsigned char>(bytes[i]);
+            if (byte == '\n') {
+                if (!afterCr_) *out++ = u'\n';
+                afterCr_ = false;
+            } else if (byte == '\r') {
+                *out++ = u'\n';
+                afterCr_ = true;
+            } else {
+                *out++ = table_[byte];
+                afterCr_ = false;
+            }
+        }
+        length_ += out - start;
+    }
+    QString Take() {
+        text_.truncate(length_);
+        return std::move(text_);
+    }
+
+private:
+    char16_t table_[256];
+    QString text_;
+    qsizetype length_ = 0;
+    bool afterCr_ = false;
 };
 
-// The whole file as bytes; throws EFOpenError when it cannot be opened or read.
-std::string ReadWholeFile(const std::string& fileName) {
-    errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
-    if (!file) throw EFOpenError(fileName, OpenFailureReason(errno));
-    std::string bytes;
-    char buffer[65536];
+// The whole file as pane text; throws EFOpenError when it cannot be opened or
+// read, is no regular file, or holds more than the pane takes.
+QString ReadPaneText(const std::string& fileName) {
+    const OpenedFile file = OpenForReading(fileName);
+    if (file.Error != 0) throw EFOpenError(fileName, FileErrorReason(file.Error));
+    if (file.Size > TMemo::TextLimitBytes) ThrowTooLarge(fileName, file.Size);
+    PaneTextDecoder decoder(file.Size);
+    std::unique_ptr<char[]> chunk(new char[ReadChunkBytes]);
+    std::uint64_t total = 0;
     for (;;) {
-        const std::size_t count = std::fread(buffer, 1, sizeof buffer, file.get());
-        bytes.append(buffer, count);
-        if (count < sizeof buffer) break;
+        const ssize_t count = ::read(file.Descriptor.Get(), chunk.get(), ReadChunkBytes);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) throw EFOpenError(fileName, FileErrorReason(errno != 0 ? errno : EIO));
+        if (count == 0) break;
+        total += static_cast<std::uint64_t>(count);
+        // The file may grow while it is read; it is no more taken for that.
+        if (total > TMemo::TextLimitBytes) ThrowTooLarge(fileName, total);
+        decoder.Add(chunk.get(), static_cast<std::size_t>(count));
     }
-    if (std::ferror(file.get())) throw EFOpenError(fileName, OpenFailureReason(errno ? errno : EIO));
-    return bytes;
+    return decoder.Take();
 }
 
-// Pane text from file bytes: every CR LF, lone CR and lone LF becomes one line end.
-QString PaneTextFromBytes(const std::string& bytes) {
-    QString text = QString::fromStdString(Cp1251ToUtf8(bytes));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QChar(u'\r'), QChar(u'\n'));
-    text.replace(QChar(u'\0'), QChar(VisibleNul));
-    return text;
-}
+// While a slow load runs: a note saying what is being loaded, and the busy cursor.
+// The event loop does not run meanwhile, so the note is painted once, at the start.
+class SlowLoadNote {
+public:
+    SlowLoadNote(QWidget* pane, const std::string& fileName, std::uint64_t bytes) {
+        if (bytes < SlowLoadBytes) return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        note_ = std::make_unique<QProgressDialog>(pane->window());
+        note_->setObjectName(QStringLiteral("paneLoadNote"));
+        note_->setWindowTitle(QStringLiteral("Загрузка"));
+        note_->setLabelText(
+            QStringLiteral("Загрузка файла \"%1\" (%2)…")
+                .arg(QString::fromStdString(fileName), QString::fromStdString(Mebibytes(bytes))));
+        note_->setCancelButton(nullptr);
+        note_->setRange(0, 0);
+        note_->setMinimumDuration(0);
+        note_->setWindowModality(Qt::ApplicationModal);
+        note_->show();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    ~SlowLoadNote() {
+        if (!note_) return;
+        note_->hide();
+        QApplication::restoreOverrideCursor();
+    }
+    SlowLoadNote(const SlowLoadNote&) = delete;
+    SlowLoadNote& operator=(const SlowLoadNote&) = delete;
+
+private:
+    std::unique_ptr<QProgressDialog> note_;
+};
 
 // The pane's text exactly as held, blocks joined by '\n'. Qt's plain-text view of
 // a document turns no-break spaces into plain blanks, which would change byte 0xA0
@@ -79,17 +153,37 @@ QString HeldText(const QPlainTextEdit& pane) {
     return text;
 }
 
-// File bytes from pane text: each line followed by CR LF; an empty last line
-// (the text ends in a line end, or is empty) is not a line of its own.
-std::string BytesFromPaneText(const QString& text) {
-    QStringList lines = text.split(QChar(u'\n'));
-    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
-    std::string bytes;
-    for (QString& line : lines) {
-        line.replace(QChar(VisibleNul), QChar(u'\0'));
-        bytes += Utf8ToCp1251(line.toStdString());
-        bytes += "\r\n";
+// Calls `visit` with each character of the text (surrogate pairs joined) and its
+// position; a lone surrogate is a character the code page cannot have.
+template <class Visit>
+void ForEachCharacter(const QString& text, Visit&& visit) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        visit(c);
     }
+}
+
+int ByteOf(char32_t c) { return c == VisibleNul ? 0 : Cp1251Byte(c); }
+
+// File bytes from pane text: each line followed by CR LF; an empty last line
+// (the text ends in a line end, or is empty) is not a line of its own. A character
+// the code page lacks becomes '?'.
+std::string BytesFromPaneText(const QString& text) {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(text.size()) + 2);
+    ForEachCharacter(text, [&bytes](char32_t c) {
+        if (c == u'\n') {
+            bytes += "\r\n";
+            return;
+        }
+        const int byte = ByteOf(c);
+        bytes += byte >= 0 ? static_cast<char>(byte) : '?';
+    });
+    if (!bytes.ends_with("\r\n") && !bytes.empty()) bytes += "\r\n";
     return bytes;
 }
 }  // namespace
@@ -101,8 +195,24 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 void TMemo::LoadFromFile(std::string_view fileName) {
-    const std::string bytes = ReadWholeFile(std::string(fileName));
-    setPlainText(PaneTextFromBytes(bytes));
+    const std::string name(fileName);
+    std::uint64_t size = 0;
+    {
+        const OpenedFile probe = OpenForReading(name);
+        size = probe.Error == 0 ? probe.Size : 0;
+    }
+    const SlowLoadNote note(this, name, size);
+    // Decoded whole first: a file that cannot be read leaves the text as it was.
+    setPlainText(ReadPaneText(name));
+}
+
+std::u32string TMemo::UnencodableCharacters(std::size_t most) const {
+    std::u32string found;
+    ForEachCharacter(HeldText(*this), [&found, most](char32_t c) {
+        if (c == u'\n' || ByteOf(c) >= 0 || found.size() >= most) return;
+        if (found.find(c) == std::u32string::npos) found += c;
+    });
+    return found;
 }
 
 void TMemo::SaveToFile(std::string_view fileName) const {

@@ -4,6 +4,7 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,16 +21,28 @@ class TMemo : public QPlainTextEdit {
 public:
     explicit TMemo(QWidget* parent);
 
+    // The largest file a pane takes: far beyond any result text, and still a text
+    // Qt lays out in seconds and within a gigabyte of memory.
+    static constexpr std::uint64_t TextLimitBytes = std::uint64_t{128} << 20;
+
     // Replaces the whole text by the file's (Windows-1251; CR LF, CR and LF all end
-    // a line). A file that cannot be opened throws EFOpenError naming it and leaves
-    // the text as it was; an empty file empties the pane. A zero byte, which a
-    // text pane cannot hold, shows as U+2400 (the visible symbol for NUL).
+    // a line). A file that cannot be opened, that is no regular file (a FIFO, a
+    // device, a folder: opening never waits) or that holds more than TextLimitBytes
+    // throws EFOpenError naming it with a Russian reason (for a file too large, its
+    // size and the limit) and leaves the text as it was; an empty file empties the
+    // pane. A zero byte, which a text pane cannot hold, shows as U+2400 (the visible
+    // symbol for NUL). A load of several mebibytes shows a note and the busy cursor
+    // while it runs.
     void LoadFromFile(std::string_view fileName);
     // Writes the text as Windows-1251, every line followed by CR LF (an empty
-    // trailing line is not written, so a file of CR LF lines saves back unchanged). The
-    // file is replaced only once the whole text is written; a file that cannot be
-    // created or replaced throws EFCreateError naming it and is left as it was.
+    // trailing line is not written, so a file of CR LF lines saves back unchanged);
+    // a character the code page lacks is written '?'. The file is replaced only once
+    // the whole text is written; a file that cannot be created or replaced throws
+    // EFCreateError naming it and is left as it was.
     void SaveToFile(std::string_view fileName) const;
+    // The first `most` different characters of the text that Windows-1251 lacks, in
+    // the order they first stand; empty when the text saves without loss.
+    std::u32string UnencodableCharacters(std::size_t most) const;
 
     void Clear() { clear(); }
     // The whole text as UTF-8 with '\n' line ends.

@@ -1,6 +1,5 @@
 #include "textdata/ByteSource.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,26 +7,24 @@
 #include <cstring>
 
 FileSource::FileSource(const std::filesystem::path& fileName) {
-    do {
-        descriptor_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (descriptor_ < 0 && errno == EINTR);
-    if (descriptor_ < 0) error_ = errno != 0 ? errno : EIO;
-}
-
-FileSource::~FileSource() {
-    if (descriptor_ >= 0) ::close(descriptor_);
+    OpenedFile opened = OpenForReading(fileName);
+    file_ = std::move(opened.Descriptor);
+    error_ = opened.Error;
 }
 
 std::size_t FileSource::Read(char* buffer, std::size_t capacity) {
     if (error_ != 0 || capacity == 0) return 0;
     for (;;) {
-        const ssize_t count = ::read(descriptor_, buffer, capacity);
+        const ssize_t count = ::read(file_.Get(), buffer, capacity);
         if (count >= 0) return static_cast<std::size_t>(count);
         if (errno == EINTR) continue;
-        // A directory opens on POSIX systems but fails on the first read.
         error_ = errno != 0 ? errno : EIO;
         return 0;
     }
+}
+
+std::string FileSource::FailureReason() const {
+    return error_ != 0 ? FileErrorReason(error_) : std::string();
 }
 
 std::size_t MemorySource::Read(char* buffer, std::size_t capacity) {
@@ -40,3 +37,18 @@ std::size_t MemorySource::Read(char* buffer, std::size_t capacity) {
 std::unique_ptr<ByteSource> BytesSource(std::string_view bytes) {
     return std::make_unique<MemorySource>(std::string(bytes));
 }
+
+FileSink::FileSink(const std::filesystem::path& fileName) {
+    OpenedFile opened = OpenForWriting(fileName);
+    file_ = std::move(opened.Descriptor);
+    error_ = opened.Error;
+}
+
+bool FileSink::Write(const char* bytes, std::size_t count) {
+    if (error_ != 0) return false;
+    if (WriteAll(file_.Get(), bytes, count)) return true;
+    error_ = errno != 0 ? errno : EIO;
+    return false;
+}
+
+std::string FileSink::FailureReason() const { return error_ != 0 ? FileErrorReason(error_) : std::string(); }

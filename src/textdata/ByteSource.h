@@ -1,12 +1,15 @@
 #pragma once
-// Where a number input stream takes its bytes from: a file, or a buffer in memory
-// (tests and fuzzers read their fixtures that way, without writing a file).
+// Where the number streams take their bytes from and put them: files, or buffers
+// in memory (tests and fuzzers read and write their fixtures that way, without a
+// file).
 
 #include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "core/FileAccess.h"
 
 class ByteSource {
 public:
@@ -16,24 +19,24 @@ public:
     // says so in Failed() from then on.
     virtual std::size_t Read(char* buffer, std::size_t capacity) = 0;
     virtual bool Failed() const = 0;
+    // Why it failed, in Russian; empty when it did not or cannot tell.
+    virtual std::string FailureReason() const { return {}; }
 };
 
-// The bytes of a file, read as they are at the moment each piece is read; other
-// programs may go on writing the file meanwhile. Failed from the start when the file
-// cannot be opened; ErrorNumber() then tells why (an errno value, 0 if none).
+// The bytes of a regular file, read as they are at the moment each piece is read;
+// other programs may go on writing the file meanwhile. Failed from the start when
+// the file cannot be opened or is no regular file (a FIFO, a device, a folder):
+// opening never waits.
 class FileSource : public ByteSource {
 public:
     explicit FileSource(const std::filesystem::path& fileName);
-    ~FileSource() override;
-    FileSource(const FileSource&) = delete;
-    FileSource& operator=(const FileSource&) = delete;
 
     std::size_t Read(char* buffer, std::size_t capacity) override;
     bool Failed() const override { return error_ != 0; }
-    int ErrorNumber() const { return error_; }
+    std::string FailureReason() const override;
 
 private:
-    int descriptor_ = -1;
+    FileDescriptor file_;
     int error_ = 0;
 };
 
@@ -49,5 +52,59 @@ private:
     std::size_t position_ = 0;
 };
 
+// A source that failed from the start, for the reason given (a file that does not
+// exist in a workspace held in memory, say).
+class FailedSource : public ByteSource {
+public:
+    explicit FailedSource(std::string reason) : reason_(std::move(reason)) {}
+    std::size_t Read(char*, std::size_t) override { return 0; }
+    bool Failed() const override { return true; }
+    std::string FailureReason() const override { return reason_; }
+
+private:
+    std::string reason_;
+};
+
 // A MemorySource over a copy of `bytes`, for the stream constructor.
 std::unique_ptr<ByteSource> BytesSource(std::string_view bytes);
+
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    // Appends all the bytes; false when the destination refuses them, and Failed()
+    // from then on.
+    virtual bool Write(const char* bytes, std::size_t count) = 0;
+    virtual bool Failed() const = 0;
+    // Why it failed, in Russian; empty when it did not or cannot tell.
+    virtual std::string FailureReason() const { return {}; }
+};
+
+// A regular file, created or cut to length zero at once. Failed from the start when
+// it cannot be, or when the name holds something else than a regular file, which
+// is then left as it is; opening never waits.
+class FileSink : public ByteSink {
+public:
+    explicit FileSink(const std::filesystem::path& fileName);
+
+    bool Write(const char* bytes, std::size_t count) override;
+    bool Failed() const override { return error_ != 0; }
+    std::string FailureReason() const override;
+
+private:
+    FileDescriptor file_;
+    int error_ = 0;
+};
+
+// Appends to a string the caller owns, which must outlive the sink.
+class MemorySink : public ByteSink {
+public:
+    explicit MemorySink(std::string& bytes) : bytes_(bytes) {}
+    bool Write(const char* bytes, std::size_t count) override {
+        bytes_.append(bytes, count);
+        return true;
+    }
+    bool Failed() const override { return false; }
+
+private:
+    std::string& bytes_;
+};

@@ -52,6 +52,18 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
+}  // namespace
+
+char32_t Cp1251Character(unsigned char byte) { return DecodeByte(byte); }
+
+int Cp1251Byte(char32_t character) {
+    if (character == 0) return 0;
+    const unsigned char byte = EncodeChar(character);
+    return byte != 0 ? byte : -1;
+}
+
+namespace {
+
 // Decodes one UTF-8 sequence at text[pos]. Returns the number of bytes taken; a
 // malformed sequence (stray continuation byte, overlong form, surrogate, cut
 // short) takes one byte and yields U+FFFD, so decoding resumes at the next byte.

@@ -11,3 +11,9 @@ std::string Cp1251ToUtf8(std::string_view bytes);
 
 // UTF-8 to Windows-1251 bytes; a character the code page lacks becomes '?'.
 std::string Utf8ToCp1251(std::string_view text);
+
+// The character of one byte (0x00 to 0xFF); every byte has one.
+char32_t Cp1251Character(unsigned char byte);
+
+// The byte of a character, or -1 when the code page lacks it.
+int Cp1251Byte(char32_t character);

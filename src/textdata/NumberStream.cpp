@@ -69,10 +69,14 @@ NumberInputStream::NumberInputStream(std::unique_ptr<ByteSource> source)
     : source_(std::move(source)), buffer_(std::make_unique<char[]>(BufferSize)) {
     // The first piece is read at once, so a file that cannot be read (a directory)
     // fails the stream from the start, like one that does not open.
-    if (source_->Failed()) return;
-    state_ = StreamState::Good;
-    Refill();
-    if (source_->Failed()) state_ = StreamState::Failed;
+    if (!source_->Failed()) {
+        state_ = StreamState::Good;
+        Refill();
+    }
+    if (source_->Failed()) {
+        state_ = StreamState::Failed;
+        openFailureReason_ = source_->FailureReason();
+    }
 }
 
 NumberInputStream::~NumberInputStream() = default;
@@ -268,17 +272,24 @@ bool NumberInputStream::ReadFloat(float& target) {
 // ---------------------------------------------------------------------------
 // NumberOutputStream
 
-// "wb": the file is created or cut to zero at once, and the line end translation
-// is ours, the same on every system.
-NumberOutputStream::NumberOutputStream(const std::filesystem::path& fileName) {
-    file_ = std::fopen(fileName.c_str(), "wb");
-    if (file_) state_ = StreamState::Good;
+// The file is created or cut to zero at once, and the line end translation is ours,
+// the same on every system.
+NumberOutputStream::NumberOutputStream(const std::filesystem::path& fileName)
+    : NumberOutputStream(std::make_unique<FileSink>(fileName)) {}
+
+NumberOutputStream::NumberOutputStream(std::unique_ptr<ByteSink> sink) : sink_(std::move(sink)) {
+    if (sink_->Failed()) {
+        failureReason_ = sink_->FailureReason();
+        sink_.reset();
+        return;
+    }
+    state_ = StreamState::Good;
 }
 
 NumberOutputStream::~NumberOutputStream() { CloseStream(); }
 
 void NumberOutputStream::WriteText(std::string_view bytes) {
-    if (state_ != StreamState::Good || !file_) return;
+    if (state_ != StreamState::Good || !sink_) return;
     for (char byte : bytes) {
         if (byte == '\n') buffer_ += '\r';
         buffer_ += byte;
@@ -296,25 +307,27 @@ void NumberOutputStream::WriteFloat(float value) { WriteText(FormatFloat(value))
 void NumberOutputStream::WriteChar(char byte) { WriteText(std::string_view(&byte, 1)); }
 
 void NumberOutputStream::WriteLineEnd() {
-    if (state_ != StreamState::Good || !file_) return;
+    if (state_ != StreamState::Good || !sink_) return;
     buffer_ += "\r\n";
     Flush();
 }
 
 void NumberOutputStream::CloseStream() {
-    if (!file_) return;
+    if (!sink_) return;
     if (state_ == StreamState::Good) Flush();
-    std::fclose(file_);
-    file_ = nullptr;
+    sink_.reset();
     buffer_.clear();
 }
 
+// One write per line: the sink hands it to the file system at once.
 void NumberOutputStream::Flush() {
-    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
-        state_ = StreamState::Failed;
-    }
-    if (std::fflush(file_) != 0) state_ = StreamState::Failed;
+    if (!buffer_.empty() && !sink_->Write(buffer_.data(), buffer_.size())) Fail();
     buffer_.clear();
+}
+
+void NumberOutputStream::Fail() {
+    state_ = StreamState::Failed;
+    failureReason_ = sink_ ? sink_->FailureReason() : std::string();
 }
 
 std::string FormatFloat(float value) {

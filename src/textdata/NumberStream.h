@@ -67,6 +67,9 @@ public:
     void CloseStream();
 
     StreamState State() const { return state_; }
+    // Why a stream failed from the start could not be read, in Russian ("файл не
+    // найден", "не является обычным файлом"); empty otherwise.
+    std::string OpenFailureReason() const { return openFailureReason_; }
 
     // For messages about a read: the bytes where the last read looked for its number,
     // from the first byte after the white space to the next white space (bytes the
@@ -99,6 +102,7 @@ private:
     std::size_t end_ = 0;  // end of the bytes in the buffer
     bool sourceDone_ = false;
     StreamState state_ = StreamState::Failed;
+    std::string openFailureReason_;
     // The token of the last read: its start in the buffer, and the bytes a refill
     // moved out of the buffer before it could be quoted.
     bool tokenKnown_ = false;
@@ -109,8 +113,11 @@ private:
 
 class NumberOutputStream {
 public:
-    // Creates or empties the file at once; failed from the start when it cannot.
+    // Creates or empties the file at once; failed from the start when it cannot, or
+    // when the name holds something else than a regular file (left as it is).
     explicit NumberOutputStream(const std::filesystem::path& fileName);
+    // Writes into the sink; failed from the start when the sink is.
+    explicit NumberOutputStream(std::unique_ptr<ByteSink> sink);
     ~NumberOutputStream();
     NumberOutputStream(const NumberOutputStream&) = delete;
     NumberOutputStream& operator=(const NumberOutputStream&) = delete;
@@ -134,12 +141,17 @@ public:
     void CloseStream();
 
     StreamState State() const { return state_; }
+    // Why the stream failed, in Russian ("нет места на диске", "не является обычным
+    // файлом"); empty when it did not or cannot tell. Kept after the close.
+    std::string FailureReason() const { return failureReason_; }
 
 private:
     void Flush();
-    std::FILE* file_ = nullptr;
+    void Fail();
+    std::unique_ptr<ByteSink> sink_;
     std::string buffer_;
     StreamState state_ = StreamState::Failed;
+    std::string failureReason_;
 };
 
 // The text WriteFloat writes: NaN "nan", infinities "inf", each with "-" when the

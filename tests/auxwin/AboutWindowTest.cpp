@@ -14,6 +14,7 @@
 #include "platform/Forms.h"
 #include "support/FileBytes.h"
 #include "support/GuiTestSupport.h"
+#include "support/HostileFiles.h"
 
 namespace {
 
@@ -101,6 +102,21 @@ private slots:
         }
         QVERIFY(Form5 == nullptr);
         QVERIFY(Application->Forms().empty());
+    }
+
+    // A FIFO under the about text's name stops start-up at once, as a missing file does.
+    void FifoInPlaceOfTheTextStopsStartUpAtOnce() {
+        testsupport::MakeHostile("Text_ins.txt", testsupport::Hostile::Fifo);
+        const testsupport::BlockWatchdog watchdog("the about window with a FIFO");
+        try {
+            Application->CreateForm(Form5);
+            QFAIL("no error raised");
+        } catch (const EFOpenError& error) {
+            QVERIFY2(QString::fromStdString(error.Message())
+                         .endsWith(QStringLiteral(": не является обычным файлом")),
+                     error.Message().c_str());
+        }
+        QVERIFY(Form5 == nullptr);
     }
 };
 

@@ -44,6 +44,7 @@
 #include "platform/Forms.h"
 #include "support/FileBytes.h"
 #include "support/GuiTestSupport.h"
+#include "support/HostileFiles.h"
 
 namespace {
 
@@ -386,6 +387,60 @@ private slots:
         QCOMPARE(Errors().size(), std::size_t{1});
         QVERIFY(Errors().front().find("\"no_such_file.txt\"") != std::string::npos);
         QCOMPARE(Bytes(editor_->Memo1->Text()), QByteArray("kept"));
+    }
+
+    // A FIFO chosen in the open dialog (a user can pick anything there) is refused at
+    // once, with its reason.
+    void OpeningAFifoReportsAtOnceAndKeepsTheText() {
+        testsupport::MakeHostile("pipe.txt", testsupport::Hostile::Fifo);
+        OpenWith("pipe.txt");
+        editor_->Memo1->SetText("kept");
+        {
+            const testsupport::BlockWatchdog watchdog("the editor's Open of a FIFO");
+            editor_->Button1->click();
+        }
+        QCOMPARE(Errors().size(), std::size_t{1});
+        QCOMPARE(Bytes(Errors().front()),
+                 Bytes("Не удается открыть файл \"pipe.txt\": не является обычным файлом"));
+        QCOMPARE(Bytes(editor_->Memo1->Text()), QByteArray("kept"));
+    }
+
+    // Characters Windows-1251 lacks are never dropped unasked: Save names them and
+    // asks; "?" in their place writes the file, cancel writes nothing and keeps the
+    // text and its unsaved state.
+    void SavingTextTheCodePageLacksAsks_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("save with ?") << 0;
+        QTest::newRow("cancel") << 1;
+        QTest::newRow("box closed") << -1;
+    }
+    void SavingTextTheCodePageLacksAsks() {
+        QFETCH(int, answer);
+        WriteBytes("saved.txt", "old\r\n");
+        SaveAs("saved.txt");
+        session_->Dialogs().Answer = [answer](const TQuestion& question) {
+            return answer < 0 ? question.EscapeButton : answer;
+        };
+        Type(QStringLiteral("R = 75 Ω, 日本"));
+        const QString typed = editor_->Memo1->toPlainText();
+        editor_->Button2->click();
+
+        QCOMPARE(session_->Dialogs().Questions.size(), std::size_t{1});
+        const TQuestion& question = session_->Dialogs().Questions.front();
+        QVERIFY2(question.Text.contains(QStringLiteral("«Ω», «日», «本»")), qPrintable(question.Text));
+        QVERIFY(question.Text.contains(QStringLiteral("Windows-1251")));
+        QCOMPARE(question.Buttons.size(), 2);
+        QCOMPARE(question.EscapeButton, 1);
+        QCOMPARE(question.DefaultButton, 1);  // Enter does not lose text either
+        if (answer == 0) {
+            QCOMPARE(Bytes(ReadBytes("saved.txt")), QByteArray("R = 75 ?, ??\r\n"));
+            QVERIFY(!editor_->HasUnsavedText());
+        } else {
+            QCOMPARE(Bytes(ReadBytes("saved.txt")), QByteArray("old\r\n"));
+            QVERIFY(editor_->HasUnsavedText());
+        }
+        QCOMPARE(editor_->Memo1->toPlainText(), typed);
+        QVERIFY(Errors().empty());
     }
 
     // The save goes to a temporary file that replaces the target only when

@@ -12,10 +12,12 @@
 
 #include "RecordingCanvas.h"
 #include "charts/ChartDrawing.h"
+#include "charts/ChartFaultMemo.h"
 #include "core/Errors.h"
 #include "core/Reporter.h"
 #include "support/CapturingReporter.h"
 #include "support/Faults.h"
+#include "support/HostileFiles.h"
 #include "support/Sources.h"
 #include "support/TempDir.h"
 
@@ -225,6 +227,31 @@ TEST(ChartDrawing, FiftySamplesFillTheShiftedRangePlot) {
     EXPECT_THAT(canvas.Calls.back(), ::testing::AnyOf("LineTo(490,0)", "LineTo(490,1)"));
 }
 
+// A paint reads as far as the samples it draws go, whatever follows them: a file
+// of any size costs a paint the same time and memory. A count beyond the bound
+// reads up to the bound and no further.
+TEST(ChartDrawing, PaintReadsOnlyWhatItDraws) {
+    struct Row {
+        const char* name;
+        std::string head;
+        std::size_t mostBytes;
+    };
+    const Row rows[] = {
+        {"50 samples, then more than ever read", "50 10\n", 128u << 10},
+        {"a count beyond the bound", "2000000000 1\n", (128u << 10) + 4 * std::size_t{MaxChartSamples}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::size_t delivered = 0;  // the drawing closes the stream, and the source goes
+        NumberInputStream stream(
+            std::make_unique<testsupport::EndlessSource>(row.head, "0.5 -0.25 ", 1u << 16, &delivered));
+        RecordingCanvas canvas;
+        DrawChart(stream, Curve, Direct, canvas);
+        EXPECT_GT(delivered, 0u);
+        EXPECT_LE(delivered, row.mostBytes);
+    }
+}
+
 // The members read their own file from the working directory.
 TEST(ChartMembers, DrawMemberReadsItsFileInTheWorkingDirectory) {
     const testsupport::TempDir dir;
@@ -233,6 +260,36 @@ TEST(ChartMembers, DrawMemberReadsItsFileInTheWorkingDirectory) {
     RecordingCanvas canvas;
     DrawChartMember(*FindChartMemberByFileName("output_app_5_gc.txt"), canvas);
     EXPECT_THAT(canvas.Calls, ::testing::ElementsAreArray(Axes(20) + Red + Polyline({{0, 125}, {10, 300}})));
+}
+
+// A sample beyond the single range is the overflow fault of its window, and the box
+// says where it stood.
+TEST(ChartMembers, OverflowingSampleIsNamedWithItsFile) {
+    const testsupport::TempDir dir;
+    const testsupport::ScopedWorkingDirectory inDir(dir.Path());
+    dir.Write("output_app_1_cdp.txt", "3 10 1 1e39 2");
+    RecordingCanvas canvas;
+    EXPECT_THAT([&canvas] { DrawChartMember(*FindChartMemberByFileName("output_app_1_cdp.txt"), canvas); },
+                ::testing::ThrowsMessage<EOverflow>("Файл \"output_app_1_cdp.txt\", отсчет 2: " +
+                                                    EOverflow().Message()));
+    EXPECT_THAT(canvas.Calls, ::testing::ElementsAreArray(Axes(30)));
+}
+
+// Whatever lies under a window's file name instead of a file, the window draws what
+// it draws for a missing file, at once.
+TEST(ChartMembers, NameThatHoldsNoFileDrawsTheBareAxesAtOnce) {
+    const testsupport::TempDir dir;
+    const testsupport::ScopedWorkingDirectory inDir(dir.Path());
+    for (const testsupport::HostileCase& c : testsupport::HostileCases()) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove_all("output_app_5_gc.txt");
+        testsupport::MakeHostile("output_app_5_gc.txt", c.Kind);
+        const testsupport::BlockWatchdog watchdog(c.Name);
+        RecordingCanvas canvas;
+        DrawChartMember(*FindChartMemberByFileName("output_app_5_gc.txt"), canvas);
+        EXPECT_THAT(canvas.Calls, ::testing::ElementsAreArray(Axes(0) + Red));
+        EXPECT_FALSE(CurrentFileState("output_app_5_gc.txt").Exists);
+    }
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ struct BadInput {
 #define F0 "поле ReferenceFrequency (опорная частота, МГц)"
 
 const BadInput badInputs[] = {
-    {"MissingFile", nullptr, "Файл \"input_app_11.txt\" не найден или не открывается для чтения"},
+    {"MissingFile", nullptr, "Файл \"input_app_11.txt\" не открывается для чтения: файл не найден"},
     {"EmptyFile", "", FILE_PREFIX Q " не прочитано: файл кончился, а ожидалось целое число от 1 до 199"},
     {"EndsBeforeTheLastField", "100 200 2.048 2.2 8.9\r\n",
      FILE_PREFIX F0 " не прочитано: файл кончился, а ожидалось число больше 0"},
@@ -135,9 +135,8 @@ INSTANTIATE_TEST_SUITE_P(Files, BadInputTest, ::testing::ValuesIn(badInputs),
 
 TEST_F(MediumInputsTest, FolderInPlaceOfTheFileIsNotOpened) {
     mediumtest::fs::create_directory(Path("input_app_11.txt"));
-    EXPECT_THAT(
-        [this] { ReadMediumParameters(Dir()); },
-        ThrowsMessage<Exception>("Файл \"input_app_11.txt\" не найден или не открывается для чтения"));
+    EXPECT_THAT([this] { ReadMediumParameters(Dir()); },
+                ThrowsMessage<Exception>("Файл \"input_app_11.txt\" не открывается для чтения: это каталог"));
 }
 
 TEST_F(MediumInputsTest, FirstBadFieldIsTheOneNamedWhateverFollows) {

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "MediumTestSupport.h"
 #include "QuellinVersion.h"
+#include "support/HostileFiles.h"
 
 namespace {
 
@@ -103,7 +105,7 @@ struct BadRun {
 };
 
 const BadRun badRuns[] = {
-    {"MissingFile", nullptr, "Файл \"input_app_11.txt\" не найден или не открывается для чтения"},
+    {"MissingFile", nullptr, "Файл \"input_app_11.txt\" не открывается для чтения: файл не найден"},
     {"LetterForALength", "100 200 2.048 abc 8.9 1",
      "Файл \"input_app_11.txt\": поле CableLength (длина участка кабеля, км) не прочитано: записано \"abc\", "
      "а "
@@ -128,6 +130,28 @@ TEST_P(BadRunTest, ExitsWithStatusOneAndTheMessageLeavingTheOldFiles) {
 
 INSTANTIATE_TEST_SUITE_P(Inputs, BadRunTest, ::testing::ValuesIn(badRuns),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// Whatever lies under the parameter file's name or an output's name instead of a
+// file, the tool answers at once: the parameter file is refused with its reason, an
+// output's name is written over whole as any old file is.
+TEST_F(MediumToolTest, NamesThatHoldNoFileAreAnsweredAtOnce) {
+    for (const testsupport::HostileCase& c : testsupport::HostileCases()) {
+        SCOPED_TRACE(c.Name);
+        const testsupport::TempDir work;
+        testsupport::MakeHostile(work / "input_app_11.txt", c.Kind);
+        const testsupport::BlockWatchdog watchdog(c.Name, std::chrono::seconds(30));
+        const Outcome outcome = RunTool(Dir(), QUELLIN_MEDIUM_TOOL, {work.Path().string()});
+        EXPECT_EQ(outcome.Status, 1);
+        EXPECT_EQ(outcome.Err, std::string("Ошибка: Файл \"input_app_11.txt\" не открывается для чтения: ") +
+                                   c.Reason + "\n");
+    }
+    const testsupport::TempDir work;
+    WriteBytes(work / "input_app_11.txt", "100 200 2.048 2.2 8.9 1");
+    testsupport::MakeHostile(work / "output_app_11_gimp.txt", testsupport::Hostile::Fifo);
+    const testsupport::BlockWatchdog watchdog("an output's name holding a FIFO", std::chrono::seconds(30));
+    EXPECT_EQ(RunTool(Dir(), QUELLIN_MEDIUM_TOOL, {work.Path().string()}).Status, 0);
+    EXPECT_TRUE(fs::is_regular_file(work / "output_app_11_gimp.txt"));
+}
 
 TEST_F(MediumToolTest, FolderThatCannotBeEnteredIsNamedInRussian) {
     WriteBytes(Path("plain-file"), "");

@@ -12,6 +12,7 @@
 #include "NoiseTestSupport.h"
 #include "core/Errors.h"
 #include "noise/NoiseAnalysis.h"
+#include "support/HostileFiles.h"
 #include "support/ScopedLocale.h"
 #include "textdata/NumberStream.h"
 
@@ -244,10 +245,10 @@ TEST_F(NoiseAnalysisTest, BadInputStopsWithAMessageAndEmptyFiles) {
     const std::string notRead = " не прочитано: ";
     const Case cases[] = {
         {"missing parameter file", none, [](const fs::path& dir) { fs::remove(dir / "input_app_2.txt"); },
-         "Файл \"input_app_2.txt\" не найден или не открывается для чтения"},
+         "Файл \"input_app_2.txt\" не открывается для чтения: файл не найден"},
         {"missing response file", none,
          [](const fs::path& dir) { fs::remove(dir / "output_app_11_dachx.txt"); },
-         "Файл \"output_app_11_dachx.txt\" не найден или не открывается для чтения"},
+         "Файл \"output_app_11_dachx.txt\" не открывается для чтения: файл не найден"},
         {"empty parameter file", none, [](const fs::path& dir) { WriteBytes(dir / "input_app_2.txt", ""); },
          params + "поле ResponseCount (размерность массива амплитудно-частотной характеристики)" + notRead +
              "файл кончился, а ожидалось целое число от 0 до 199"},
@@ -263,7 +264,7 @@ TEST_F(NoiseAnalysisTest, BadInputStopsWithAMessageAndEmptyFiles) {
         {"a decimal comma is blamed on its own field",
          [](ParameterText& p, auto&) { p.InputResistance = "1,5"; }, nullptr,
          params + "поле InputResistance (входное сопротивление)" + notRead +
-             "записано \"1,5\", а ожидалось число"},
+             "записано \"1,5\", а ожидалось число (дробная часть отделяется точкой)"},
         {"a fraction in an integer field is blamed on that field",
          [](ParameterText& p, auto&) { p.ResponseCount = "100.5"; }, nullptr,
          params + "поле ResponseCount (размерность массива амплитудно-частотной характеристики)" + notRead +
@@ -271,7 +272,7 @@ TEST_F(NoiseAnalysisTest, BadInputStopsWithAMessageAndEmptyFiles) {
         {"a response value with a decimal comma", [](ParameterText&, auto& values) { values[2] = "0,5"; },
          nullptr,
          response + "поле Values[3] (значение 3 из 100 амплитудно-частотной характеристики канала)" +
-             notRead + "записано \"0,5\", а ожидалось число"},
+             notRead + "записано \"0,5\", а ожидалось число (дробная часть отделяется точкой)"},
         {"an integer beyond 32 bits", [](ParameterText& p, auto&) { p.ChartRowStep = "99999999999"; },
          nullptr,
          params + "поле ChartRowStep (масштаб развертки по оси Y)" + notRead +
@@ -284,7 +285,8 @@ TEST_F(NoiseAnalysisTest, BadInputStopsWithAMessageAndEmptyFiles) {
          params + "поле ResultScale (масштабный коэффициент)" + notRead + "записано \"x" +
              std::string(39, '9') + "...\", а ожидалось число"},
         {"a float beyond the single range is the overflow fault",
-         [](ParameterText& p, auto&) { p.ResultScale = "1e39"; }, nullptr, EOverflow().Message()},
+         [](ParameterText& p, auto&) { p.ResultScale = "1e39"; }, nullptr,
+         params + "поле ResultScale (масштабный коэффициент): " + EOverflow().Message()},
         {"ResponseCount beyond the table", [](ParameterText& p, auto&) { p.ResponseCount = "200"; }, nullptr,
          params + "поле ResponseCount (размерность массива амплитудно-частотной характеристики) = 200, "
                   "допустимо от 0 до 199"},
@@ -335,6 +337,37 @@ TEST_F(NoiseAnalysisTest, OutputThatCannotBeCreatedIsNotShownAsAResult) {
                 ::testing::ThrowsMessage<EFCreateError>(::testing::HasSubstr("\"output_app_2_gdn.txt\"")));
     EXPECT_EQ(Output("output_app_2.txt"), Golden("output_app_2.txt"));
     EXPECT_EQ(Output("output_app_2_ddn.txt"), Golden("output_app_2_ddn.txt"));
+}
+
+// Whatever lies under an input's name instead of a file, the command stops at once
+// with the reason, the four outputs emptied; under an output's name it is left as
+// it is and named at the end, the other files written.
+TEST_F(NoiseAnalysisTest, NamesThatHoldNoFileAreAnsweredAtOnce) {
+    for (const testsupport::HostileCase& c : testsupport::HostileCases()) {
+        for (const char* name : {"input_app_2.txt", "output_app_11_dachx.txt", "output_app_2_gdn.txt"}) {
+            SCOPED_TRACE(std::string(c.Name) + " as " + name);
+            const testsupport::TempDir dir;
+            dir.Write(files::NoiseParameters, ParameterText{}.Text());
+            dir.Write(files::ChannelResponseData, ResponseText(Ones(100)));
+            fs::remove(dir / name);
+            testsupport::MakeHostile(dir / name, c.Kind);
+            const bool input =
+                std::string(name).starts_with("input") || std::string(name).ends_with("dachx.txt");
+            const testsupport::BlockWatchdog watchdog(c.Name);
+            if (input) {
+                EXPECT_THAT([&dir] { RunNoiseAnalysis(dir.Path()); },
+                            ::testing::ThrowsMessage<Exception>("Файл \"" + std::string(name) +
+                                                                "\" не открывается для чтения: " + c.Reason));
+                EXPECT_EQ(dir.Read("output_app_2_ddn.txt"), "");
+            } else {
+                EXPECT_THAT([&dir] { RunNoiseAnalysis(dir.Path()); },
+                            ::testing::ThrowsMessage<EFCreateError>("Не удается записать файл \"" +
+                                                                    std::string(name) + "\": " + c.Reason));
+                EXPECT_EQ(dir.Read("output_app_2_ddn.txt"), Golden("output_app_2_ddn.txt"));
+                EXPECT_FALSE(fs::is_regular_file(dir / name)) << "left as it was";
+            }
+        }
+    }
 }
 
 TEST_F(NoiseAnalysisTest, SecondRunLeavesNoTraceOfTheFirst) {

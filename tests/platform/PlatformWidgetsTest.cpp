@@ -8,12 +8,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QTimer>
 #include <QtTest>
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -25,6 +27,7 @@
 #include "platform/StdCtrls.h"
 #include "support/FileBytes.h"
 #include "support/GuiTestSupport.h"
+#include "support/HostileFiles.h"
 
 namespace {
 
@@ -71,6 +74,7 @@ private slots:
         QTest::newRow("platform error") << 0 << Utf8("Не удается открыть файл \"x.txt\"");
         QTest::newRow("math error") << 1 << Utf8(EZeroDivide().Message());
         QTest::newRow("standard library error") << 2 << QByteArray("vector overrun");
+        QTest::newRow("out of memory, said in Russian") << 4 << Utf8("Недостаточно памяти");
         QTest::newRow("anything else has an empty message") << 3 << QByteArray();
     }
     void HandleEventReportsTheMessageAndSkipsTheRestOfTheHandler() {
@@ -86,6 +90,8 @@ private slots:
                     throw EZeroDivide();
                 case 2:
                     throw std::out_of_range("vector overrun");
+                case 4:
+                    throw std::bad_alloc();
                 default:
                     throw 42;
             }
@@ -161,12 +167,64 @@ private slots:
         QCOMPARE(Utf8(memo.Text()), QByteArray("kept"));
     }
 
-    void LoadFromFileOfADirectoryThrows() {
-        QVERIFY(QDir().mkdir(QStringLiteral("folder.txt")));
+    // Whatever lies under the name instead of a file (a FIFO nobody writes, a folder,
+    // a device, a socket), and a file larger than a pane takes: the load ends at once
+    // with the open-file error and its reason, and the pane keeps its text.
+    void LoadFromFileRefusesWhatIsNoFileAtOnce_data() {
+        QTest::addColumn<int>("kind");  // a testsupport::Hostile, or -1 for the huge file
+        QTest::addColumn<QByteArray>("reason");
+        for (const testsupport::HostileCase& c : testsupport::HostileCases())
+            QTest::newRow(c.Name) << static_cast<int>(c.Kind) << QByteArray(c.Reason);
+        QTest::newRow("a file of 129 MiB, larger than a pane takes")
+            << -1 << Utf8("файл слишком велик для окна: 129 МБ, а окно принимает не больше 128 МБ");
+    }
+    void LoadFromFileRefusesWhatIsNoFileAtOnce() {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, reason);
+        if (kind < 0) {
+            testsupport::MakeSparseFile("pane.txt", TMemo::TextLimitBytes + (1u << 20));
+        } else {
+            testsupport::MakeHostile("pane.txt", static_cast<testsupport::Hostile>(kind));
+        }
         TMemo memo(nullptr);
         memo.SetText("kept");
-        QVERIFY_THROWS_EXCEPTION(EFOpenError, memo.LoadFromFile("folder.txt"));
+        const testsupport::BlockWatchdog watchdog("a pane load");
+        try {
+            memo.LoadFromFile("pane.txt");
+            QFAIL("no error raised");
+        } catch (const EFOpenError& error) {
+            QCOMPARE(QByteArray::fromStdString(error.Message()),
+                     Utf8("Не удается открыть файл \"pane.txt\": ") + reason);
+        }
         QCOMPARE(Utf8(memo.Text()), QByteArray("kept"));
+    }
+
+    // A load that takes a while says what it is loading; the note goes with the load.
+    void LargeLoadShowsANoteWhileItRuns() {
+        WriteBytes("big.txt", std::string(5u << 20, 'x'));
+        TMemo memo(nullptr);
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (widget->objectName() == QStringLiteral("paneLoadNote") && widget->isVisible())
+                    shown = static_cast<QProgressDialog*>(widget)->labelText();
+        });
+        memo.LoadFromFile("big.txt");
+        QCOMPARE(shown, QStringLiteral("Загрузка файла \"big.txt\" (5 МБ)…"));
+        QCOMPARE(memo.toPlainText().size(), qsizetype{5} << 20);
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            QVERIFY(widget->objectName() != QStringLiteral("paneLoadNote") || !widget->isVisible());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    // What a save would have to write as '?': the first few different characters.
+    void UnencodableCharactersAreFoundInOrder() {
+        TMemo memo(nullptr);
+        memo.SetText("€ 100 Ω, 日本 Ω № \xF0\x9F\x93\x88 z");
+        QCOMPARE(memo.UnencodableCharacters(10), std::u32string(U"Ω日本\U0001F4C8"));
+        QCOMPARE(memo.UnencodableCharacters(2), std::u32string(U"Ω日"));
+        memo.SetText("Шум: 5 дБ, € — «ок»");
+        QVERIFY(memo.UnencodableCharacters(10).empty());
     }
 
     // --- text pane: save ---

@@ -2,6 +2,7 @@
 // Number input streams over fixtures held in memory, and over a file that does not
 // open, without writing a file.
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,16 +12,38 @@
 
 namespace testsupport {
 
-// What a file that cannot be opened gives a stream: nothing, and a failure.
-class UnreadableSource : public ByteSource {
+// Delivers `head` once, then `pattern` over and over, at most `piece` bytes a read,
+// and counts what it gave (also into `tally` when given, which outlives a source a
+// stream has closed): a file as large as one likes, which a reader must never take
+// whole.
+class EndlessSource : public ByteSource {
 public:
-    std::size_t Read(char*, std::size_t) override { return 0; }
-    bool Failed() const override { return true; }
+    EndlessSource(std::string head, std::string pattern, std::size_t piece, std::size_t* tally = nullptr)
+        : head_(std::move(head)), pattern_(std::move(pattern)), piece_(piece), tally_(tally) {}
+    std::size_t Read(char* buffer, std::size_t capacity) override {
+        const std::size_t count = std::min(capacity, piece_);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t at = delivered_ + i;
+            buffer[i] = at < head_.size() ? head_[at] : pattern_[(at - head_.size()) % pattern_.size()];
+        }
+        delivered_ += count;
+        if (tally_) *tally_ += count;
+        return count;
+    }
+    bool Failed() const override { return false; }
+    std::size_t Delivered() const { return delivered_; }
+
+private:
+    std::string head_;
+    std::string pattern_;
+    std::size_t piece_;
+    std::size_t* tally_;
+    std::size_t delivered_ = 0;
 };
 
 // A stream over the bytes, or, for nullopt, over a file that does not open.
 inline std::unique_ptr<NumberInputStream> StreamOf(const std::optional<std::string>& bytes) {
-    if (!bytes) return std::make_unique<NumberInputStream>(std::make_unique<UnreadableSource>());
+    if (!bytes) return std::make_unique<NumberInputStream>(std::make_unique<FailedSource>("файл не найден"));
     return std::make_unique<NumberInputStream>(BytesSource(*bytes));
 }
 

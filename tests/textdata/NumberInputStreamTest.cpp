@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "core/Errors.h"
+#include "support/HostileFiles.h"
 #include "support/ScopedLocale.h"
+#include "support/Sources.h"
 #include "support/TempDir.h"
 #include "textdata/NumberStream.h"
 
@@ -197,6 +199,27 @@ TEST(NumberInputStream, FilesThatCannotBeReadFailFromTheStart) {
     EXPECT_EQ(empty.State(), Good) << "an empty file opens; its first read fails";
 }
 
+// Whatever lies under the name instead of a file, the stream fails at once with the
+// reason, and never waits (a FIFO without a writer would block an ordinary open).
+TEST(NumberInputStream, NamesThatHoldNoFileFailAtOnceWithTheReason) {
+    const testsupport::TempDir dir;
+    for (const testsupport::HostileCase& c : testsupport::HostileCases()) {
+        SCOPED_TRACE(c.Name);
+        const std::filesystem::path path =
+            dir / (std::string("in-") + std::to_string(static_cast<int>(c.Kind)));
+        testsupport::MakeHostile(path, c.Kind);
+        const testsupport::BlockWatchdog watchdog(c.Name);
+        NumberInputStream stream(path);
+        EXPECT_EQ(stream.State(), Failed);
+        EXPECT_EQ(stream.OpenFailureReason(), c.Reason);
+        std::int32_t value = IntSentinel;
+        EXPECT_FALSE(stream.ReadInt(value));
+        EXPECT_EQ(value, IntSentinel);
+    }
+    NumberInputStream missing(dir / "no-such-file.txt");
+    EXPECT_EQ(missing.OpenFailureReason(), "файл не найден");
+}
+
 TEST(NumberInputStream, ReadsAFileAsTheStreamsOfTheSuiteDo) {
     const testsupport::TempDir dir;
     dir.Write("spread.txt", "3\r\n\r\n  0.5\t-2\r\n\r\n1e1 \r\n");
@@ -264,29 +287,9 @@ TEST(NumberInputStream, ReadsAfterCloseFail) {
     EXPECT_EQ(stream.State(), Failed);
 }
 
-// Delivers `pattern` over and over, a few bytes at a time, and counts what it gave:
-// a file as large as one likes, which a reader must never take whole.
-class EndlessSource : public ByteSource {
-public:
-    EndlessSource(std::string pattern, std::size_t piece) : pattern_(std::move(pattern)), piece_(piece) {}
-    std::size_t Read(char* buffer, std::size_t capacity) override {
-        const std::size_t count = std::min(capacity, piece_);
-        for (std::size_t i = 0; i < count; ++i) buffer[i] = pattern_[(delivered_ + i) % pattern_.size()];
-        delivered_ += count;
-        return count;
-    }
-    bool Failed() const override { return false; }
-    std::size_t Delivered() const { return delivered_; }
-
-private:
-    std::string pattern_;
-    std::size_t piece_;
-    std::size_t delivered_ = 0;
-};
-
 TEST(NumberInputStream, ReadsOnlyAsFarAsItsNumbersGo) {
-    auto source = std::make_unique<EndlessSource>("12 ", 1000);
-    const EndlessSource& endless = *source;
+    auto source = std::make_unique<testsupport::EndlessSource>("", "12 ", 1000);
+    const testsupport::EndlessSource& endless = *source;
     NumberInputStream stream(std::move(source));
     std::int32_t value = 0;
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(stream.ReadInt(value));
@@ -303,7 +306,7 @@ TEST(NumberInputStream, BufferEdgesChangeNothing) {
     const std::string text = padding + "123456 -7.25e1 " + std::string(100, '9') + "x 4,5";
     for (std::size_t piece = 1; piece <= 9; ++piece) {
         SCOPED_TRACE(piece);
-        auto source = std::make_unique<EndlessSource>(text, piece);
+        auto source = std::make_unique<testsupport::EndlessSource>("", text, piece);
         // Only the text once: the last read stops at the comma, before the repeat.
         NumberInputStream stream(std::move(source));
         std::int32_t i = 0;
@@ -319,7 +322,8 @@ TEST(NumberInputStream, BufferEdgesChangeNothing) {
     }
     for (std::size_t piece : {1u, 4u, 64u}) {
         SCOPED_TRACE(piece);
-        NumberInputStream stream(std::make_unique<EndlessSource>(padding + "1.5e+x 2 ", piece));
+        NumberInputStream stream(
+            std::make_unique<testsupport::EndlessSource>("", padding + "1.5e+x 2 ", piece));
         float f = 0;
         EXPECT_FALSE(stream.ReadFloat(f));
         EXPECT_EQ(stream.LastToken(), "1.5e+x");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <bit>
 #include <cfloat>
@@ -6,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "core/Reporter.h"
 #include "support/CapturingReporter.h"
 #include "support/TempDir.h"
+#include "textdata/ByteSource.h"
 #include "textdata/NumberStream.h"
 #include "textdata/Numeric.h"
 
@@ -186,13 +189,66 @@ TEST_F(NumberOutputStreamTest, WritesAfterCloseAreIgnored) {
     EXPECT_EQ(ReadFile("out.txt"), "done");
 }
 
+// A destination that takes a few bytes and then refuses, as a full disk does.
+class FillingSink : public ByteSink {
+public:
+    FillingSink(std::string& bytes, std::size_t room) : bytes_(bytes), room_(room) {}
+    bool Write(const char* bytes, std::size_t count) override {
+        if (count > room_) {
+            failed_ = true;
+            return false;
+        }
+        bytes_.append(bytes, count);
+        room_ -= count;
+        return true;
+    }
+    bool Failed() const override { return failed_; }
+    std::string FailureReason() const override { return failed_ ? "нет места на диске" : ""; }
+
+private:
+    std::string& bytes_;
+    std::size_t room_;
+    bool failed_ = false;
+};
+
 TEST_F(NumberOutputStreamTest, RefusedWriteFailsStreamAndKeepsEarlierLines) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    NumberOutputStream stream("/dev/full");
+    std::string written;
+    NumberOutputStream stream(std::make_unique<FillingSink>(written, 5));
     ASSERT_EQ(stream.State(), StreamState::Good);
     stream.WriteText("1");
     stream.WriteLineEnd();
+    stream.WriteText("22");
+    stream.WriteLineEnd();  // "22\r\n" no longer fits
     EXPECT_EQ(stream.State(), StreamState::Failed);
+    EXPECT_EQ(stream.FailureReason(), "нет места на диске");
+    stream.WriteText("3");
+    stream.WriteLineEnd();
+    stream.CloseStream();
+    EXPECT_EQ(written, "1\r\n") << "the lines handed over before stay, nothing after";
+}
+
+// Whatever else lies under the name (a FIFO nobody reads, a device, a folder) is
+// left as it is, without waiting for a reader, and the stream fails with the reason.
+TEST_F(NumberOutputStreamTest, NameThatIsNoRegularFileIsRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo(Path("fifo.txt").c_str(), 0600), 0);
+    std::filesystem::create_directory(Path("folder.txt"));
+    struct Row {
+        std::string name;
+        const char* reason;
+    };
+    const Row rows[] = {{Path("fifo.txt"), "не является обычным файлом"},
+                        {"/dev/null", "не является обычным файлом"},
+                        {Path("folder.txt"), "это каталог"},
+                        {Path("no-such-folder/out.txt"), "файл не найден"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        NumberOutputStream stream(row.name);
+        EXPECT_EQ(stream.State(), StreamState::Failed);
+        EXPECT_EQ(stream.FailureReason(), row.reason);
+        stream.WriteText("x");
+        stream.WriteLineEnd();
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(Path("fifo.txt")));
 }
 
 TEST_F(NumberOutputStreamTest, WrittenNumbersReadBack) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "noise/NoiseTestSupport.h"
+#include "support/HostileFiles.h"
 
 namespace {
 
@@ -110,6 +112,40 @@ TEST_F(NoiseToolTest, MathErrorReportsGoToStandardError) {
     EXPECT_EQ(Output("err.txt"),
               "sqrt: DOMAIN error\nsqrt: DOMAIN error\nsqrt: DOMAIN error\n"
               "Ошибка: Недопустимая операция с плавающей точкой\n");
+}
+
+// Whatever lies under an input's name instead of a file, the tool says so at once,
+// in Russian, and ends with status 1.
+TEST_F(NoiseToolTest, NamesThatHoldNoFileAreAnsweredAtOnce) {
+    for (const testsupport::HostileCase& c : testsupport::HostileCases()) {
+        SCOPED_TRACE(c.Name);
+        const testsupport::TempDir work;
+        work.Write(files::ChannelResponseData, ResponseText(Ones(100)));
+        testsupport::MakeHostile(work / files::NoiseParameters, c.Kind);
+        const testsupport::BlockWatchdog watchdog(c.Name, std::chrono::seconds(30));
+        EXPECT_EQ(RunTool(work.Path(), Dir() / "out.txt", Dir() / "err.txt"), 1);
+        EXPECT_EQ(
+            Output("err.txt"),
+            std::string("Ошибка: Файл \"input_app_2.txt\" не открывается для чтения: ") + c.Reason + "\n");
+    }
+}
+
+// A reader of the printout that goes away early (quellin-noise | head -1) ends the
+// tool quietly, with the four files complete.
+TEST_F(NoiseToolTest, ClosedPrintoutEndsQuietlyWithTheFilesComplete) {
+    const testsupport::TempDir work;
+    fs::copy_file(GoldenDir / "input_app_2.txt", work / "input_app_2.txt");
+    fs::copy_file(GoldenDir / "output_app_11_dachx.txt", work / "output_app_11_dachx.txt");
+    const std::string command = std::string("set -o pipefail; '") + QUELLIN_NOISE_TOOL + "' '" +
+                                work.Path().string() + "' 2>'" + (Dir() / "err.txt").string() +
+                                "' | head -c 1 >/dev/null";
+    const int status = std::system(("bash -c \"" + command + "\"").c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(Output("err.txt"), "");
+    for (const std::string& name : OutputFiles()) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(work.Read(name), ReadBytes(GoldenDir / "expected" / name));
+    }
 }
 
 }  // namespace

@@ -12,10 +12,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "QuellinVersion.h"
 #include "core/Errors.h"
+#include "core/FileAccess.h"
 #include "core/Reporter.h"
 #include "medium/DoubleFormat.h"
 #include "medium/MediumRun.h"
@@ -62,19 +62,11 @@ int Usage(const std::string& problem) {
     return ExitUsage;
 }
 
-// The usual reasons in Russian, as quellin-noise gives them.
-std::string DirectoryErrorText(const std::error_code& error) {
-    if (error == std::errc::no_such_file_or_directory) return "такого каталога нет";
-    if (error == std::errc::not_a_directory) return "это не каталог";
-    if (error == std::errc::permission_denied) return "нет доступа";
-    return error.message();
-}
-
-void EnterFolder(const std::string& folder) {
-    std::error_code error;
-    std::filesystem::current_path(folder, error);
-    if (error) {
-        throw Exception("Не удается перейти в каталог \"" + folder + "\": " + DirectoryErrorText(error));
+// The folder is checked as changing into it would be; the medium then works in it
+// by its paths.
+void CheckFolder(const std::string& folder) {
+    if (const int error = FolderError(folder)) {
+        throw Exception("Не удается перейти в каталог \"" + folder + "\": " + FolderErrorReason(error));
     }
 }
 
@@ -108,8 +100,8 @@ int Run(int argc, char** argv) {
         if (folder) return Usage("лишний аргумент \"" + std::string(arg) + "\": каталог только один");
         folder = std::string(arg);
     }
-    if (folder) EnterFolder(*folder);
-    PrintSummary(RunMedium("."));
+    if (folder) CheckFolder(*folder);
+    PrintSummary(RunMedium(folder ? std::filesystem::path(*folder) : std::filesystem::path(".")));
     std::fflush(stdout);
     return 0;
 }

@@ -4,20 +4,18 @@
 // standard error and the four files are left as the window command leaves them),
 // 2 for a wrong command line.
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <system_error>
 
 #include "QuellinVersion.h"
 #include "core/Errors.h"
+#include "core/FileAccess.h"
 #include "core/Reporter.h"
 #include "noise/NoiseAnalysis.h"
 #include "textdata/Cp1251.h"
@@ -25,41 +23,52 @@
 
 namespace {
 
-// The tool's stand-in for the two pane loads: each prints its file as UTF-8.
+// A reader of the printout that has gone away (quellin-noise | head) ends the
+// printout, quietly: the four files are complete by then.
+struct PrintoutClosed {};
+
+void Print(const std::string& text) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        if (errno == EPIPE) throw PrintoutClosed();
+        throw Exception("Не удается вывести результат: " + FileErrorReason(errno != 0 ? errno : EIO));
+    }
+}
+
+// The tool's stand-in for the two pane loads: each prints its file as UTF-8, a
+// piece at a time, CR LF as LF.
 void PrintFile(const std::filesystem::path& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw EFOpenError(fileName.filename().string(), "");
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::string text = Cp1251ToUtf8(bytes);
-    std::string lines;
-    lines.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        lines += text[i];
+    const OpenedFile file = OpenForReading(fileName);
+    if (file.Error != 0) throw EFOpenError(fileName.filename().string(), FileErrorReason(file.Error));
+    std::string bytes(1 << 16, '\0');
+    bool pendingCr = false;
+    char last = '\n';
+    for (;;) {
+        const ssize_t count = ::read(file.Descriptor.Get(), bytes.data(), bytes.size());
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) throw EFOpenError(fileName.filename().string(), FileErrorReason(errno));
+        if (count == 0) break;
+        std::string piece;
+        if (pendingCr) piece += '\r';
+        piece.append(bytes.data(), static_cast<std::size_t>(count));
+        // A CR at the end of a piece may be the first half of a CR LF.
+        pendingCr = piece.back() == '\r';
+        if (pendingCr) piece.pop_back();
+        std::string lines;
+        for (std::size_t i = 0; i < piece.size(); ++i) {
+            if (piece[i] == '\r' && i + 1 < piece.size() && piece[i + 1] == '\n') continue;
+            lines += piece[i];
+        }
+        if (lines.empty()) continue;
+        last = lines.back();
+        Print(Cp1251ToUtf8(lines));
+    }
+    if (pendingCr) {
+        Print("\r");
+        last = '\r';
     }
     // The table ends without a line end unless its last row is full; the
     // chart must still start on a line of its own.
-    if (!lines.empty() && lines.back() != '\n') lines += '\n';
-    std::fwrite(lines.data(), 1, lines.size(), stdout);
-}
-
-// The usual reasons in Russian, like every other message of the program; the
-// system's own text for anything rarer.
-std::string DirectoryErrorText(const std::error_code& error) {
-    if (error == std::errc::no_such_file_or_directory) return "такого каталога нет";
-    if (error == std::errc::not_a_directory) return "это не каталог";
-    if (error == std::errc::permission_denied) return "нет доступа";
-    return error.message();
-}
-
-// What changing into the folder would say, without changing into it: the command
-// works in the folder by its paths.
-std::error_code FolderError(const std::filesystem::path& folder) {
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0) return {errno, std::generic_category()};
-    if (!S_ISDIR(info.st_mode)) return std::make_error_code(std::errc::not_a_directory);
-    if (::access(folder.c_str(), X_OK) != 0) return {errno, std::generic_category()};
-    return {};
+    if (last != '\n') Print("\n");
 }
 
 }  // namespace
@@ -73,23 +82,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Использование: quellin-noise [КАТАЛОГ]\n");
         return 2;
     }
+    // A closed printout is a failed write, not a signal that kills the tool.
+    std::signal(SIGPIPE, SIG_IGN);
     try {
         std::filesystem::path folder;
         if (argc == 2) {
             folder = argv[1];
-            if (const std::error_code error = FolderError(folder)) {
+            if (const int error = FolderError(folder)) {
                 throw Exception("Не удается перейти в каталог \"" + std::string(argv[1]) +
-                                "\": " + DirectoryErrorText(error));
+                                "\": " + FolderErrorReason(error));
             }
         }
         RunNoiseAnalysis(folder);
         PrintFile(folder / files::NoiseDeviationTable);
         PrintFile(folder / files::NoiseTextChart);
-        std::fflush(stdout);
+        return 0;
+    } catch (const PrintoutClosed&) {
         return 0;
     } catch (const std::exception& error) {
         std::fflush(stdout);
-        Reporter().ShowError(error.what());
+        Reporter().ShowError(ErrorText(error));
         return 1;
     }
 }
