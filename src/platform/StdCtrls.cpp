@@ -1,7 +1,6 @@
 #include "platform/StdCtrls.h"
 
 #include <QPalette>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <cerrno>
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include <memory>
 
 #include "core/Errors.h"
+#include "platform/WholeFiles.h"
 #include "textdata/Cp1251.h"
 
 namespace {
@@ -27,17 +27,6 @@ std::string OpenFailureReason(int error) {
             return "это каталог";
         default:
             return std::strerror(error);
-    }
-}
-
-std::string CreateFailureReason(QFileDevice::FileError error) {
-    switch (error) {
-        case QFileDevice::PermissionsError:
-            return "доступ запрещен";
-        case QFileDevice::OpenError:
-            return "файл не удается создать";
-        default:
-            return "ошибка записи";
     }
 }
 
@@ -106,20 +95,7 @@ void TMemo::LoadFromFile(std::string_view fileName) {
 }
 
 void TMemo::SaveToFile(std::string_view fileName) const {
-    const std::string name(fileName);
-    const std::string bytes = BytesFromPaneText(HeldText(*this));
-    // The text goes to a temporary file beside the target, which replaces the
-    // target only once complete; a save that fails half-way leaves the old file.
-    // No direct-write fallback: where no temporary file can be made, writing in
-    // place could leave a truncated file, so that save fails instead.
-    QSaveFile file(QString::fromStdString(name));
-    if (!file.open(QIODevice::WriteOnly)) throw EFCreateError(name, CreateFailureReason(file.error()));
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        const QFileDevice::FileError error = file.error();
-        file.cancelWriting();
-        throw EFCreateError(name, CreateFailureReason(error));
-    }
-    if (!file.commit()) throw EFCreateError(name, CreateFailureReason(file.error()));
+    WriteWholeFile(std::string(fileName), BytesFromPaneText(HeldText(*this)));
 }
 
 std::string TMemo::Text() const { return HeldText(*this).toStdString(); }
