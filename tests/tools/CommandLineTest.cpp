@@ -47,6 +47,7 @@ const Program Programs[] = {
     {"quellin", QUELLIN_APP, "Использование: quellin [--help | --version]\n"},
     {"quellin-noise", QUELLIN_NOISE_TOOL, "Использование: quellin-noise [КАТАЛОГ]\n"},
     {"quellin-medium", QUELLIN_MEDIUM_TOOL, "Использование: quellin-medium [КАТАЛОГ]\n"},
+    {"quellin-chart", QUELLIN_CHART_TOOL, "Использование: quellin-chart ФАЙЛ РИСУНОК [--layout curve|eye]\n"},
 };
 
 class CommandLine : public ::testing::TestWithParam<Program> {};
@@ -90,7 +91,7 @@ std::string TestName(const ::testing::TestParamInfo<Program>& row) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, CommandLine, ::testing::ValuesIn(Programs), TestName);
-// The tools, all but quellin.
+// The three tools, all but quellin.
 INSTANTIATE_TEST_SUITE_P(Tools, ToolCommandLine,
                          ::testing::ValuesIn(std::begin(Programs) + 1, std::end(Programs)), TestName);
 
