@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "core/Canvas.h"
+
 // Width of the sizeable frame on each side (and below the client area).
 inline constexpr std::int32_t SizeableFrameWidth = 4;
 // Height of the title bar, including its lower border line.
@@ -24,4 +26,21 @@ struct ClientSize {
 constexpr ClientSize ClientSizeForOuter(std::int32_t outerWidth, std::int32_t outerHeight, bool hasMenu) {
     return ClientSize{outerWidth - 2 * SizeableFrameWidth,
                       outerHeight - 2 * SizeableFrameWidth - CaptionHeight - (hasMenu ? MenuBarHeight : 0)};
+}
+
+// Where a window's outer frame goes when it is first shown, in screen pixels: where
+// it stands if the available area of its screen holds it whole; otherwise moved
+// just far enough to be seen whole, each axis on its own. A frame wider or taller
+// than the area starts at the area's left or top edge, so its caption stays in
+// reach. `area` is the screen less its panels.
+constexpr TRect FitFrameInArea(const TRect& frame, const TRect& area) {
+    const auto fit = [](std::int32_t start, std::int32_t end, std::int32_t areaStart, std::int32_t areaEnd) {
+        const std::int32_t length = end - start;
+        if (length > areaEnd - areaStart || start < areaStart) return areaStart;
+        if (end > areaEnd) return areaEnd - length;
+        return start;
+    };
+    const std::int32_t left = fit(frame.Left, frame.Right, area.Left, area.Right);
+    const std::int32_t top = fit(frame.Top, frame.Bottom, area.Top, area.Bottom);
+    return TRect{left, top, left + (frame.Right - frame.Left), top + (frame.Bottom - frame.Top)};
 }
