@@ -18,6 +18,8 @@ public:
         memo_.Run(std::string(member_.FileName), [&] { DrawChartMember(member_, canvas); });
     }
 
+    const ChartMember& Member() const { return member_; }
+
 private:
     const ChartMember& member_;
     ChartFaultMemo memo_;

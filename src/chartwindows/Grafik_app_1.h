@@ -1,6 +1,7 @@
 #pragma once
 
 #include "charts/ChartWindowDrawing.h"
+#include "chartwindows/ChartImageCommands.h"
 #include "platform/Forms.h"
 
 // The curve chart of the impulse interference gain, "output_app_1_cdp.txt".
@@ -16,6 +17,8 @@ public:
 
 private:
     ChartWindowDrawing chart_{charts::Form2Chart};
+    // The context menu and shortcuts that save or copy the chart.
+    ChartImageCommands imageCommands_{*this, chart_};
 };
 
 extern TForm2* Form2;

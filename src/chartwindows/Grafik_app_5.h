@@ -1,6 +1,7 @@
 #pragma once
 
 #include "charts/ChartWindowDrawing.h"
+#include "chartwindows/ChartImageCommands.h"
 #include "platform/Forms.h"
 
 // The curve chart of the correlation function of the line code, "output_app_5_gr.txt".
@@ -16,6 +17,8 @@ public:
 
 private:
     ChartWindowDrawing chart_{charts::Form12Chart};
+    // The context menu and shortcuts that save or copy the chart.
+    ChartImageCommands imageCommands_{*this, chart_};
 };
 
 extern TForm12* Form12;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "charts/ChartWindowDrawing.h"
+#include "chartwindows/ChartImageCommands.h"
 #include "platform/Forms.h"
 
 // The eye diagram of the equalised signal, "output_app_4_gddia.txt".
@@ -16,6 +17,8 @@ public:
 
 private:
     ChartWindowDrawing chart_{charts::Form10Chart};
+    // The context menu and shortcuts that save or copy the chart.
+    ChartImageCommands imageCommands_{*this, chart_};
 };
 
 extern TForm10* Form10;

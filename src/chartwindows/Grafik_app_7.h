@@ -1,6 +1,7 @@
 #pragma once
 
 #include "charts/ChartWindowDrawing.h"
+#include "chartwindows/ChartImageCommands.h"
 #include "platform/Forms.h"
 
 // The curve chart of the intersymbol interference probability density, "output_app_6_gcpw.txt".
@@ -16,6 +17,8 @@ public:
 
 private:
     ChartWindowDrawing chart_{charts::Form11Chart};
+    // The context menu and shortcuts that save or copy the chart.
+    ChartImageCommands imageCommands_{*this, chart_};
 };
 
 extern TForm11* Form11;

@@ -159,13 +159,7 @@ void TForm::SetClientSize(int width, int height) { resize(width, height + MenuHe
 void TForm::Show() {
     if (!shownOnce_) {
         shownOnce_ = true;
-        if (centred_) {
-            if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-                const QRect area = screen->geometry();
-                move(area.left() + (area.width() - OuterWidth()) / 2,
-                     area.top() + (area.height() - OuterHeight()) / 2);
-            }
-        }
+        PlaceOnScreen();
     }
     const bool wasVisible = isVisible();
     if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -176,6 +170,39 @@ void TForm::Show() {
         activateWindow();
     }
     if (wasVisible) client_->update();
+}
+
+// The stored places were made for one screen of the original's time; on a smaller
+// one, or beside the panels of a desktop, a window could open with its lower part
+// or its caption out of reach.
+void TForm::PlaceOnScreen() {
+    const QScreen* screen = centred_ ? nullptr : QGuiApplication::screenAt(pos());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QPoint place = pos();
+    if (centred_) {
+        const QRect whole = screen->geometry();
+        place = QPoint(whole.left() + (whole.width() - OuterWidth()) / 2,
+                       whole.top() + (whole.height() - OuterHeight()) / 2);
+    }
+    // The window manager's frame may be larger than the classic one; a window on
+    // the screen already shows how large.
+    QMargins margins;
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->windowHandle()) margins = widget->windowHandle()->frameMargins();
+        if (!margins.isNull()) break;
+    }
+    const int frameWidth = std::max(OuterWidth(), width() + margins.left() + margins.right());
+    const int frameHeight = std::max(OuterHeight(), height() + margins.top() + margins.bottom());
+    const QRect area = screen->availableGeometry();
+    const TRect frame =
+        FitFrameInArea(Rect(place.x(), place.y(), place.x() + frameWidth, place.y() + frameHeight),
+                       Rect(area.left(), area.top(), area.left() + area.width(), area.top() + area.height()));
+    place = QPoint(frame.Left, frame.Top);
+    if (place != pos()) move(place);
+    const int narrower = frameWidth - (frame.Right - frame.Left);
+    const int lower = frameHeight - (frame.Bottom - frame.Top);
+    if (narrower > 0 || lower > 0) resize(width() - narrower, height() - lower);
 }
 
 void TForm::showEvent(QShowEvent* event) {

@@ -65,7 +65,9 @@ public:
     void SetClientSize(int width, int height);
 
     // Visible and brought to the front. The first show places the window at its
-    // stored position, or centres it. A window that is visible already is painted
+    // stored position, or centres it; a frame that would then reach past the
+    // available area of its screen is moved, and only then, just far enough to be
+    // seen whole (FitFrameInArea). A window that is visible already is painted
     // anew, as a window that comes to the front is.
     void Show();
     // The main window's close ends the application; any other window only hides.
@@ -108,6 +110,8 @@ private:
     void RepaintExposed(const QRegion& windowRegion);
     static void RunReportingLater(const std::function<void()>& handler);
     int MenuHeight() const;
+    // The first show's place: stored or centred, then kept on the screen.
+    void PlaceOnScreen();
 
     TClientArea* client_ = nullptr;
     RasterCanvas canvas_;

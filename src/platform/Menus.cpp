@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QFont>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
@@ -66,6 +67,12 @@ TMenuItem* TMenuItem::AddItem(const QString& name, const QString& caption) {
 
 QString TMenuItem::Caption() const { return caption_; }
 
+void TMenuItem::SetShortCut(const QKeySequence& keys) {
+    action_->setShortcut(keys);
+    action_->setShortcutContext(Qt::WindowShortcut);
+    action_->setShortcutVisibleInContextMenu(true);
+}
+
 void TMenuItem::Click() {
     if (OnClick) TApplication::HandleEvent([this] { OnClick(this); });
 }
@@ -97,6 +104,9 @@ TMenuItem* TPopupMenu::AddItem(const QString& name, const QString& caption) {
 
 void TPopupMenu::AttachTo(QWidget* widget) {
     widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A shortcut works only for an action of a visible widget, which a menu that is
+    // not open is not.
+    widget->addActions(menu_->actions());
     // A scroll area (a text pane) reports the position in its viewport's
     // coordinates, inside its frame; the menu opens right at the pointer.
     auto* scrollArea = qobject_cast<QAbstractScrollArea*>(widget);

@@ -13,6 +13,7 @@
 #include "platform/Forms.h"
 
 class QAction;
+class QKeySequence;
 class QMenu;
 class QMenuBar;
 class QWidget;
@@ -33,6 +34,10 @@ public:
     QMenu* SubMenu() const { return subMenu_; }
     // What choosing the item does: OnClick under the error guard.
     void Click();
+    // Keys that choose the item while its window is active (the item's action must
+    // be one of the window's actions, as TPopupMenu::AttachTo makes it); the menu
+    // shows them beside the caption.
+    void SetShortCut(const QKeySequence& keys);
 
     std::function<void(TObject*)> OnClick;
 
@@ -73,7 +78,8 @@ public:
 
     TMenuItem* AddItem(const QString& name, const QString& caption);
     QMenu* Menu() const { return menu_; }
-    // Makes this the context menu of the widget (a window's client area or a control).
+    // Makes this the context menu of the widget (a window's client area or a control),
+    // and the shortcuts of its items those of the widget's window.
     void AttachTo(QWidget* widget);
 
 private:

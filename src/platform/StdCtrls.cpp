@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QPalette>
 #include <QProgressDialog>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <cerrno>
 #include <cstdint>
@@ -13,6 +12,7 @@
 
 #include "core/Errors.h"
 #include "core/FileAccess.h"
+#include "platform/WholeFiles.h"
 #include "textdata/Cp1251.h"
 
 namespace {
@@ -25,17 +25,6 @@ constexpr char16_t VisibleNul = 0x2400;
 constexpr std::uint64_t SlowLoadBytes = 4u << 20;
 
 constexpr std::size_t ReadChunkBytes = 1u << 20;
-
-std::string CreateFailureReason(QFileDevice::FileError error) {
-    switch (error) {
-        case QFileDevice::PermissionsError:
-            return "доступ запрещен";
-        case QFileDevice::OpenError:
-            return "файл не удается создать";
-        default:
-            return "ошибка записи";
-    }
-}
 
 // Whole mebibytes, rounded up, as a size is spoken of.
 std::string Mebibytes(std::uint64_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " МБ"; }
@@ -216,20 +205,7 @@ std::u32string TMemo::UnencodableCharacters(std::size_t most) const {
 }
 
 void TMemo::SaveToFile(std::string_view fileName) const {
-    const std::string name(fileName);
-    const std::string bytes = BytesFromPaneText(HeldText(*this));
-    // The text goes to a temporary file beside the target, which replaces the
-    // target only once complete; a save that fails half-way leaves the old file.
-    // No direct-write fallback: where no temporary file can be made, writing in
-    // place could leave a truncated file, so that save fails instead.
-    QSaveFile file(QString::fromStdString(name));
-    if (!file.open(QIODevice::WriteOnly)) throw EFCreateError(name, CreateFailureReason(file.error()));
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        const QFileDevice::FileError error = file.error();
-        file.cancelWriting();
-        throw EFCreateError(name, CreateFailureReason(error));
-    }
-    if (!file.commit()) throw EFCreateError(name, CreateFailureReason(file.error()));
+    WriteWholeFile(std::string(fileName), BytesFromPaneText(HeldText(*this)));
 }
 
 std::string TMemo::Text() const { return HeldText(*this).toStdString(); }

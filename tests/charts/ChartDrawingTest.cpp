@@ -1,11 +1,12 @@
 // The chart drawings call by call: the worked examples of each scaling and of the
 // eye diagram, the faults with what stays drawn before them, and the files the
-// reads cannot take whole.
+// reads cannot take whole; and the same lines in the SVG image of each drawing.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "charts/ChartFaultMemo.h"
 #include "core/Errors.h"
 #include "core/Reporter.h"
+#include "core/VectorCanvas.h"
 #include "support/CapturingReporter.h"
 #include "support/Faults.h"
 #include "support/HostileFiles.h"
@@ -158,6 +160,65 @@ TEST_P(ChartDrawingTable, DrawsExactlyTheseCalls) {
     EXPECT_THAT(canvas.Calls, ::testing::ElementsAreArray(c.expected));
     EXPECT_TRUE(reporter.Errors.empty());
     EXPECT_TRUE(reporter.MathErrors.empty());
+}
+
+// The lines a run of calls draws, one per LineTo that goes somewhere: "red 0,250 10,240".
+Calls SegmentsOfCalls(const Calls& calls) {
+    static const std::regex call(R"((MoveTo|LineTo|Pen)\(([^,)]*),?([^)]*)\))");
+    Calls segments;
+    std::string at;
+    std::string pen = "black";
+    for (const std::string& text : calls) {
+        std::smatch m;
+        if (!std::regex_match(text, m, call)) continue;  // a fill
+        if (m[1] == "Pen") {
+            pen = m[2];
+            continue;
+        }
+        const std::string to = m[2].str() + "," + m[3].str();
+        if (m[1] == "LineTo" && to != at) segments.push_back(pen + " " + at + " " + to);
+        at = to;
+    }
+    return segments;
+}
+
+// The lines of an SVG document's polylines, in document order, between each point
+// and the next.
+Calls SegmentsOfSvg(const std::string& svg) {
+    static const std::regex polyline(R"re(<polyline stroke="#([0-9a-f]{6})" points="([^"]*)"/>)re");
+    Calls segments;
+    for (std::sregex_iterator it(svg.begin(), svg.end(), polyline), end; it != end; ++it) {
+        const std::string colour = (*it)[1] == "0000ff"   ? "blue"
+                                   : (*it)[1] == "ff0000" ? "red"
+                                                          : (*it)[1].str();
+        std::istringstream points((*it)[2].str());
+        std::string from;
+        std::string to;
+        points >> from;
+        while (points >> to) {
+            segments.push_back(colour + " " + from + " " + to);
+            from = to;
+        }
+    }
+    return segments;
+}
+
+// The SVG image of a drawing holds the lines its canvas calls draw, with their very
+// coordinates and colours, and nothing else; a fault leaves what was drawn before it.
+TEST_P(ChartDrawingTable, SvgHoldsTheLinesOfTheCalls) {
+    const DrawingCase& c = GetParam();
+    testsupport::CapturingReporter reporter;
+    ScopedReporter scoped(reporter);
+
+    RecordingCanvas recording;
+    testsupport::ThrownFault(
+        [&] { DrawChart(*testsupport::StreamOf(c.content), c.layout, c.scaling, recording); });
+    VectorCanvas vector(ChartClientSize.Width, ChartClientSize.Height, clBtnFace);
+    const auto stream = testsupport::StreamOf(c.content);
+    EXPECT_EQ(testsupport::ThrownFault([&] { DrawChart(*stream, c.layout, c.scaling, vector); }), c.fault);
+    const std::string svg = SvgOfDrawing(vector);
+    EXPECT_THAT(svg, ::testing::HasSubstr("width=\"862\" height=\"613\" viewBox=\"0 0 862 613\""));
+    EXPECT_THAT(SegmentsOfSvg(svg), ::testing::ElementsAreArray(SegmentsOfCalls(recording.Calls)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Charts, ChartDrawingTable, ::testing::ValuesIn(DrawingCases),

@@ -1,10 +1,16 @@
 // The chart windows: each plots its own file, a paint draws over the erased
-// background while a resize clears first, and a drawing fault is shown once per
-// state of the file rather than at every repaint.
+// background while a resize clears first, a drawing fault is shown once per state
+// of the file rather than at every repaint, and what a window shows can be saved
+// as PNG, SVG or PDF and copied, the image quellin-chart draws of the same file.
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -21,6 +27,7 @@
 #include "core/Errors.h"
 #include "core/Reporter.h"
 #include "support/GuiTestSupport.h"
+#include "support/ImageFiles.h"
 
 namespace {
 
@@ -61,6 +68,34 @@ void Expose(TForm& form, const QRect& clientRect) {
     QExposeEvent event(QRegion(clientRect.translated(form.Client()->pos())));
     QCoreApplication::sendEvent(form.windowHandle(), &event);
 }
+
+// What quellin-chart writes of the chart file in the working directory.
+QByteArray ExportedImage(const QString& file, const QString& extension) {
+    const QString image = QStringLiteral("exported.") + extension;
+    QFile::remove(image);
+    QProcess process;
+    process.start(QStringLiteral(QUELLIN_CHART_EXE), {file, image});
+    if (!process.waitForFinished(60000)) return {};
+    QFile written(image);
+    return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+}
+
+QByteArray ReadFile(const QString& name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString FileNameOf(const ChartMember& member) {
+    return QString::fromUtf8(member.FileName.data(), static_cast<qsizetype>(member.FileName.size()));
+}
+
+// The demo workspace's file of the member, in the working directory.
+void CopyDemoFile(const ChartMember& member) {
+    QFile::remove(FileNameOf(member));
+    QVERIFY(QFile::copy(QStringLiteral(QUELLIN_DEMO_DIR "/") + FileNameOf(member), FileNameOf(member)));
+}
+
+const QString ImageFilter = QStringLiteral("Рисунок PNG|*.png|Рисунок SVG|*.svg|Документ PDF|*.pdf");
 
 int CountPixels(const RasterCanvas& canvas, TColor color) {
     int count = 0;
@@ -328,6 +363,197 @@ private slots:
         QCOMPARE(form.CanvasImage().PixelAt(5, 100), clBlue);
         QCOMPARE(form.CanvasImage().PixelAt(20, 250), clBtnFace);  // no baseline
         form.Close();
+    }
+
+    // --- saving and copying what a window shows ---
+
+    // Ctrl+S asks for a file named after the chart file and writes it whole, in the
+    // format the typed extension names, or else the chosen filter's (its extension
+    // added): the PNG and the SVG are quellin-chart's very bytes, the PDF opens.
+    void saveAsWritesTheChosenFormat_data() {
+        QTest::addColumn<int>("formIndex");
+        QTest::addColumn<int>("filterIndex");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("noise, PNG filter") << 0 << 1 << "noise"
+                                           << "noise.png";
+        QTest::newRow("noise, SVG filter") << 0 << 2 << "noise"
+                                           << "noise.svg";
+        QTest::newRow("noise, PNG filter, typed .pdf") << 0 << 1 << "noise.pdf"
+                                                       << "noise.pdf";
+        QTest::newRow("eye diagram, PNG filter") << 1 << 1 << "eye"
+                                                 << "eye.png";
+        QTest::newRow("eye diagram, PDF filter") << 1 << 3 << "eye"
+                                                 << "eye.pdf";
+        QTest::newRow("eye diagram, PDF filter, typed .SVG") << 1 << 3 << "eye.SVG"
+                                                             << "eye.SVG";
+    }
+    void saveAsWritesTheChosenFormat() {
+        QFETCH(int, formIndex);
+        QFETCH(int, filterIndex);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        const ChartMember& member = formIndex == 0 ? charts::Form6Chart : charts::Form10Chart;
+        CopyDemoFile(member);
+        TForm6 form6;
+        TForm10 form10;
+        TForm& form = formIndex == 0 ? static_cast<TForm&>(form6) : form10;
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+
+        QString offered;
+        QString filter;
+        int offeredFilter = 0;
+        session_->Dialogs().SaveFile = [&](TSaveDialog& dialog) {
+            offered = QString::fromStdString(dialog.GetFileName());
+            filter = dialog.Filter();
+            offeredFilter = dialog.FilterIndex();
+            dialog.SetFileName(typed.toStdString());
+            dialog.SetFilterIndex(filterIndex);
+            return true;
+        };
+        QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(offered, QFileInfo(FileNameOf(member)).completeBaseName() + QStringLiteral(".png"));
+        QCOMPARE(offeredFilter, 1);
+        QCOMPARE(filter, ImageFilter);
+        QVERIFY(session_->Errors().empty());
+
+        const QByteArray bytes = ReadFile(written);
+        const QString extension = QFileInfo(written).suffix().toLower();
+        const QSize size(ChartClientSize.Width, ChartClientSize.Height);
+        if (extension == QStringLiteral("pdf")) {
+            QCOMPARE(testsupport::PdfProblem(bytes, size), QString());
+        } else {
+            QVERIFY(bytes == ExportedImage(FileNameOf(member), extension));
+            if (extension == QStringLiteral("svg")) QCOMPARE(testsupport::SvgProblem(bytes, size), QString());
+        }
+        const QStringList files = QDir().entryList({QStringLiteral("noise*"), QStringLiteral("eye*")});
+        QCOMPARE(files, QStringList{written});  // nothing else, and no extension added twice
+    }
+
+    // The next save offers the folder and the format of the last one.
+    void nextSaveOffersTheLastFolderAndFormat() {
+        CopyDemoFile(charts::Form10Chart);
+        QVERIFY(QDir().mkdir(QStringLiteral("report")));
+        TForm10 form;
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        std::vector<std::pair<QString, int>> offers;
+        session_->Dialogs().SaveFile = [&](TSaveDialog& dialog) {
+            offers.emplace_back(QString::fromStdString(dialog.GetFileName()), dialog.FilterIndex());
+            dialog.SetFileName((QDir::currentPath() + QStringLiteral("/report/eye.svg")).toStdString());
+            return true;
+        };
+        form.findChild<TMenuItem*>(QStringLiteral("SaveAs1"))->Click();
+        form.findChild<TMenuItem*>(QStringLiteral("SaveAs1"))->Click();
+        QCOMPARE(offers.size(), std::size_t{2});
+        QCOMPARE(offers[1].first, QDir::currentPath() + QStringLiteral("/report/output_app_4_gddia.svg"));
+        QCOMPARE(offers[1].second, 2);
+        QVERIFY(QFile::exists(QStringLiteral("report/eye.svg")));
+        QVERIFY(session_->Errors().empty());
+    }
+
+    // A right click opens the menu with both commands and their keys; Копировать,
+    // from the menu or by Ctrl+C, puts the window's image on the clipboard: the
+    // pixels of quellin-chart's PNG, and its SVG for programs that take vectors.
+    void copyPutsTheImageOnTheClipboard_data() {
+        QTest::addColumn<int>("formIndex");
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("noise, from the context menu") << 0 << true;
+        QTest::newRow("eye diagram, by Ctrl+C") << 1 << false;
+    }
+    void copyPutsTheImageOnTheClipboard() {
+        QFETCH(int, formIndex);
+        QFETCH(bool, fromMenu);
+        const ChartMember& member = formIndex == 0 ? charts::Form6Chart : charts::Form10Chart;
+        CopyDemoFile(member);
+        TForm6 form6;
+        TForm10 form10;
+        TForm& form = formIndex == 0 ? static_cast<TForm&>(form6) : form10;
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QGuiApplication::clipboard()->clear();
+
+        if (fromMenu) {
+            const QPoint position(400, 300);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, position, form.Client()->mapToGlobal(position));
+            QApplication::sendEvent(form.Client(), &event);
+            QMenu* menu = form.findChild<TPopupMenu*>(QStringLiteral("PopupMenu1"))->Menu();
+            QVERIFY(menu->isVisible());
+            QCOMPARE(menu->actions().size(), 2);
+            QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("&Сохранить как…"));
+            QCOMPARE(menu->actions().at(0)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+            QCOMPARE(menu->actions().at(1)->text(), QStringLiteral("&Копировать"));
+            QCOMPARE(menu->actions().at(1)->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+            menu->actions().at(1)->trigger();
+            menu->hide();
+        } else {
+            QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier);
+        }
+
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(data && data->hasImage());
+        const QImage copied = qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_RGB32);
+        const QImage exported = QImage::fromData(ExportedImage(FileNameOf(member), QStringLiteral("png")))
+                                    .convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!exported.isNull());
+        QVERIFY(copied == exported);
+        QCOMPARE(data->data(QStringLiteral("image/svg+xml")),
+                 ExportedImage(FileNameOf(member), QStringLiteral("svg")));
+        QVERIFY(session_->Errors().empty());
+    }
+
+    // A file that faults saves what was drawn before the fault, the axes, as the
+    // PNG of quellin-chart does; the fault is shown once per state of the file,
+    // whether the window's paint or the save came upon it first.
+    void saveOfAFaultingFileKeepsTheAxes() {
+        WriteFile("output_app_5_gr.txt", "3 10 2 2 2");
+        TForm12 form;
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_COMPARE(session_->Errors().size(), std::size_t{1});
+        session_->Dialogs().SaveFile = [](TSaveDialog& dialog) {
+            dialog.SetFileName("fault.png");
+            return true;
+        };
+        TMenuItem* save = form.findChild<TMenuItem*>(QStringLiteral("SaveAs1"));
+        save->Click();
+        QCoreApplication::processEvents();
+        QCOMPARE(session_->Errors().size(), std::size_t{1});  // shown already for this file
+        QVERIFY(ReadFile("fault.png") == ExportedImage("output_app_5_gr.txt", QStringLiteral("png")));
+
+        WriteFile("output_app_5_gr.txt", "3 10 0 0 0");  // another fault, not yet painted
+        QFile::remove("fault.png");
+        save->Click();
+        QCOMPARE(session_->Errors().size(), std::size_t{2});
+        QCOMPARE(QString::fromStdString(session_->Errors()[1]),
+                 QString::fromStdString(EInvalidOp().Message()));
+        QVERIFY(ReadFile("fault.png") == ExportedImage("output_app_5_gr.txt", QStringLiteral("png")));
+        QImage saved(QStringLiteral("fault.png"));
+        QCOMPARE(saved.pixel(5, 100), qRgb(0, 0, 255));
+        form.Close();
+    }
+
+    // A file that cannot be written is reported in the standard box, and nothing is
+    // left behind.
+    void failedSaveIsReportedAndLeavesNothing() {
+        CopyDemoFile(charts::Form2Chart);
+        TForm2 form;
+        session_->Dialogs().SaveFile = [](TSaveDialog& dialog) {
+            dialog.SetFileName("no-such-folder/chart.svg");
+            return true;
+        };
+        form.findChild<TMenuItem*>(QStringLiteral("SaveAs1"))->Click();
+        QCOMPARE(session_->Errors().size(), std::size_t{1});
+        QCOMPARE(
+            QString::fromStdString(session_->Errors()[0]),
+            QStringLiteral("Не удается записать файл \"no-such-folder/chart.svg\": файл не удается создать"));
+        QVERIFY(!QFile::exists(QStringLiteral("no-such-folder")));
+
+        // Cancelled: nothing asked of the file system at all.
+        session_->Dialogs().SaveFile = [](TSaveDialog&) { return false; };
+        form.findChild<TMenuItem*>(QStringLiteral("SaveAs1"))->Click();
+        QCOMPARE(session_->Errors().size(), std::size_t{1});
     }
 
 private:

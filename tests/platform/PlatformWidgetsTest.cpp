@@ -314,6 +314,46 @@ private slots:
         QCOMPARE(centred.pos(), QPoint(10, 20));
     }
 
+    // On the two screens of this test (1920 x 1080, and 1280 x 800 right of it) a
+    // window opens where it was stored if its whole frame is on the screen there;
+    // otherwise it moves just far enough, on that screen.
+    void FirstShowKeepsTheWholeFrameOnItsScreen_data() {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<bool>("centred");
+        QTest::addColumn<QPoint>("placed");
+        QTest::addColumn<int>("outerHeight");
+        QTest::newRow("fits: stays") << QRect(255, 308, 870, 640) << false << QPoint(255, 308) << 640;
+        QTest::newRow("eye diagram, 115 pixels past the bottom: up")
+            << QRect(310, 582, 870, 640) << false << QPoint(310, 440) << 640;
+        QTest::newRow("centred: stays centred") << QRect(473, 385, 870, 640) << true << QPoint(525, 220) << 640;
+        QTest::newRow("taller than the screen: at its top, as high as the screen")
+            << QRect(258, 144, 870, 1200) << false << QPoint(258, 0) << 1080;
+        QTest::newRow("second screen, past its bottom and right: onto it")
+            << QRect(2500, 500, 870, 640) << false << QPoint(2330, 160) << 640;
+        QTest::newRow("second screen, too tall for it: as high as it")
+            << QRect(2000, 144, 870, 863) << false << QPoint(2000, 0) << 800;
+    }
+    void FirstShowKeepsTheWholeFrameOnItsScreen() {
+        QFETCH(QRect, stored);
+        QFETCH(bool, centred);
+        QFETCH(QPoint, placed);
+        QFETCH(int, outerHeight);
+        QCOMPARE(QGuiApplication::screens().size(), 2);
+        TForm form;
+        form.SetOuterGeometry(stored.x(), stored.y(), stored.width(), stored.height());
+        form.SetCentred(centred);
+        form.Show();
+        QCOMPARE(form.pos(), placed);
+        QCOMPARE(form.OuterWidth(), stored.width());
+        QCOMPARE(form.OuterHeight(), outerHeight);
+        // Moved by the user (here to its stored place, whether the screen holds it or
+        // not), hidden and shown again: it stays where it was put.
+        form.move(stored.topLeft());
+        form.Close();
+        form.Show();
+        QCOMPARE(form.pos(), stored.topLeft());
+    }
+
     void ClosingASecondaryWindowOnlyHidesItAndKeepsItsState() {
         TForm*& main = mainRef_;
         TForm*& secondary = secondaryRef_;

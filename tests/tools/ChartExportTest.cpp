@@ -1,14 +1,17 @@
 // The quellin-chart export: the picture its window shows after a resize, written as
-// an image; a fault still writes what was drawn and ends with status 1.
+// a PNG of its pixels or as SVG or PDF of its lines; a fault still writes what was
+// drawn and ends with status 1.
 
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QtTest>
 #include <memory>
 
 #include "charts/ChartDrawing.h"
+#include "core/VectorCanvas.h"
+#include "support/HostileFiles.h"
+#include "support/ImageFiles.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -31,30 +34,6 @@ Run RunExport(const std::filesystem::path& folder, const QStringList& arguments)
 }
 
 QRgb Rgb(TColor color) { return qRgb(color.Red, color.Green, color.Blue); }
-
-// Paints the rectangles of an exported SVG, the only shapes it holds, in document
-// order: what any viewer shows of it.
-QImage PaintSvgRectangles(const QByteArray& svg) {
-    const QRegularExpression size(QStringLiteral("<svg [^>]*width=\"(\\d+)\" height=\"(\\d+)\""));
-    const QRegularExpressionMatch sizeMatch = size.match(QString::fromUtf8(svg));
-    if (!sizeMatch.hasMatch()) return {};
-    QImage image(sizeMatch.captured(1).toInt(), sizeMatch.captured(2).toInt(), QImage::Format_RGB32);
-    image.fill(Qt::black);
-    const QRegularExpression rect(QStringLiteral(
-        "<rect (?:x=\"(\\d+)\" y=\"(\\d+)\" )?width=\"(\\d+)\" height=\"(\\d+)\" fill=\"#([0-9a-f]{6})\"/>"));
-    auto it = rect.globalMatch(QString::fromUtf8(svg));
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        const int x = m.captured(1).toInt();
-        const int y = m.captured(2).toInt();
-        const QRgb colour = 0xFF000000u | m.captured(5).toUInt(nullptr, 16);
-        for (int row = y; row < y + m.captured(4).toInt(); ++row) {
-            for (int column = x; column < x + m.captured(3).toInt(); ++column)
-                image.setPixel(column, row, colour);
-        }
-    }
-    return image;
-}
 
 }  // namespace
 
@@ -106,9 +85,10 @@ private slots:
         QCOMPARE(png.pixel(20, 2), Rgb(clRed));  // the steep segment up to (20, 1)
     }
 
-    // The SVG holds the very pixels of the PNG, steep and shallow segments, both
-    // directions and the left-out end pixels included.
-    void svgShowsThePixelsOfThePng_data() {
+    // SVG and PDF hold the lines of the drawing the window makes after a resize (the
+    // background filled, then the chart), the SVG exactly as the vector canvas writes
+    // it; a fault keeps what was drawn before it, as the PNG does.
+    void svgAndPdfAreTheDrawingAsVectors_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("direct scaling, steep segments")
@@ -117,18 +97,44 @@ private slots:
             << "output_app_4_gddia.txt" << QByteArray("5 2 3 0 0.5 1 0.5 0 0 -0.5 -1 -0.5 0");
         QTest::newRow("a fault: the axes alone") << "output_app_1_cdp.txt" << QByteArray("3 10 2 2 2");
     }
-    void svgShowsThePixelsOfThePng() {
+    void svgAndPdfAreTheDrawingAsVectors() {
         QFETCH(QString, file);
         QFETCH(QByteArray, content);
         Write(file, content);
         const int status = RunExport(dir_->Path(), {file, "chart.png"}).status;
         QCOMPARE(RunExport(dir_->Path(), {file, "chart.svg"}).status, status);
-        QFile svg(Path("chart.svg"));
-        QVERIFY(svg.open(QIODevice::ReadOnly));
-        const QImage painted = PaintSvgRectangles(svg.readAll());
-        const QImage png = QImage(Path("chart.png")).convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(painted.size(), QSize(ChartClientSize.Width, ChartClientSize.Height));
-        QVERIFY(painted == png);
+        QCOMPARE(RunExport(dir_->Path(), {file, "chart.pdf"}).status, status);
+
+        VectorCanvas expected(ChartClientSize.Width, ChartClientSize.Height, clBtnFace);
+        expected.FillRect(Rect(0, 0, ChartClientSize.Width, ChartClientSize.Height));
+        const auto member = FindChartMemberByFileName(file.toStdString());
+        NumberInputStream stream{*dir_ / file.toStdString()};
+        try {
+            DrawChart(stream, member->Layout, member->Scaling, expected);
+        } catch (const std::exception&) {
+        }
+        const QByteArray svg = Read("chart.svg");
+        QCOMPARE(svg, QByteArray::fromStdString(SvgOfDrawing(expected)));
+        const QSize size(ChartClientSize.Width, ChartClientSize.Height);
+        QCOMPARE(testsupport::SvgProblem(svg, size), QString());
+        QCOMPARE(testsupport::PdfProblem(Read("chart.pdf"), size), QString());
+    }
+
+    // The demo's noise chart, 50 samples, and its eye diagram stay small as vectors.
+    void demoChartsAreSmallVectorImages_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("noise, 50 samples") << "output_app_2_cdn.txt";
+        QTest::newRow("eye diagram") << "output_app_4_gddia.txt";
+    }
+    void demoChartsAreSmallVectorImages() {
+        QFETCH(QString, file);
+        const QString demo = QStringLiteral(QUELLIN_DEMO_DIR "/") + file;
+        QCOMPARE(RunExport(dir_->Path(), {demo, "chart.svg"}).status, 0);
+        QCOMPARE(RunExport(dir_->Path(), {demo, "chart.pdf"}).status, 0);
+        const QByteArray svg = Read("chart.svg");
+        QVERIFY2(svg.size() < 4096, qPrintable(QString::number(svg.size())));
+        QVERIFY(svg.contains("<polyline stroke=\"#ff0000\""));
+        QVERIFY(Read("chart.pdf").size() < 4096);
     }
 
     void faultWritesWhatWasDrawnAndFails() {
@@ -150,8 +156,9 @@ private slots:
         QFile::remove(Path("output_app_1_cdp.txt"));
         const Run missing = RunExport(dir_->Path(), {"output_app_1_cdp.txt", "missing.png"});
         QCOMPARE(missing.status, 1);
-        QVERIFY2(missing.standardError.contains("cannot open \"output_app_1_cdp.txt\""),
-                 qPrintable(missing.standardError));
+        QCOMPARE(missing.standardError,
+                 QStringLiteral("quellin-chart: не удается открыть файл \"output_app_1_cdp.txt\" (файл не "
+                                "найден); на рисунке только оси\n"));
         QImage bare(Path("missing.png"));
         QVERIFY(!bare.isNull());
         QCOMPARE(bare.pixel(5, 100), Rgb(clBlue));     // the vertical axis
@@ -161,8 +168,32 @@ private slots:
         Write("output_app_1_cdp.txt", "4 10 1 3 2 5");
         const Run unwritable = RunExport(dir_->Path(), {"output_app_1_cdp.txt", "no-such-dir/chart.svg"});
         QCOMPARE(unwritable.status, 1);
-        QVERIFY2(unwritable.standardError.contains("cannot write \"no-such-dir/chart.svg\""),
+        QVERIFY2(unwritable.standardError.startsWith(
+                     QStringLiteral("Ошибка: Не удается записать файл \"no-such-dir/chart.svg\"")),
                  qPrintable(unwritable.standardError));
+        QVERIFY(!QFile::exists(Path("no-such-dir")));
+    }
+
+    // Whatever lies under the input's name instead of a file, the tool draws the bare
+    // axes at once, says why, and fails; it never waits on a FIFO nor reads a device.
+    void inputThatIsNoFileDrawsTheBareAxesAtOnce_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("reason");
+        for (const testsupport::HostileCase& c : testsupport::HostileCases())
+            QTest::newRow(c.Name) << static_cast<int>(c.Kind) << QString::fromUtf8(c.Reason);
+    }
+    void inputThatIsNoFileDrawsTheBareAxesAtOnce() {
+        QFETCH(int, kind);
+        QFETCH(QString, reason);
+        testsupport::MakeHostile(*dir_ / "output_app_1_cdp.txt", static_cast<testsupport::Hostile>(kind));
+        // A tool that waited on the name would be killed at the run's timeout: status -1.
+        const Run run = RunExport(dir_->Path(), {"output_app_1_cdp.txt", "chart.png"});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.standardError,
+                 QStringLiteral("quellin-chart: не удается открыть файл \"output_app_1_cdp.txt\" (") +
+                     reason + QStringLiteral("); на рисунке только оси\n"));
+        QImage bare(Path("chart.png"));
+        QCOMPARE(bare.pixel(5, 100), Rgb(clBlue));
     }
 
     // Files the window takes as they come still draw and succeed: short, malformed, and
@@ -212,13 +243,19 @@ private slots:
         QFETCH(QStringList, arguments);
         const Run run = RunExport(dir_->Path(), arguments);
         QCOMPARE(run.status, 2);
-        QVERIFY(run.standardError.contains("Usage: quellin-chart"));
+        QVERIFY2(run.standardError.startsWith(QStringLiteral("quellin-chart: ")) &&
+                     run.standardError.endsWith(QStringLiteral("\nСправка: quellin-chart --help\n")),
+                 qPrintable(run.standardError));
         QVERIFY(!QFile::exists(Path("x.png")));
     }
 
 private:
     QString Path(const char* name) const { return QString::fromStdString((*dir_ / name).string()); }
     QString Path(const QString& name) const { return Path(name.toUtf8().constData()); }
+    QByteArray Read(const char* name) const {
+        QFile file(Path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     void Write(const QString& name, const QByteArray& bytes) const {
         dir_->Write(name.toStdString(),
                     std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "QuellinVersion.h"
+#include "core/CommandLine.h"
 #include "core/Errors.h"
 #include "core/FileAccess.h"
 #include "core/Reporter.h"
@@ -24,9 +24,9 @@
 namespace {
 
 constexpr int ExitFault = 1;
-constexpr int ExitUsage = 2;
+constexpr std::string_view Program = "quellin-medium";
 
-const char* const usageText =
+constexpr std::string_view HelpText =
     "Использование: quellin-medium [КАТАЛОГ]\n"
     "\n"
     "Расчет участка кабеля (среда передачи, программа 11 комплекса). Читает файл\n"
@@ -57,11 +57,6 @@ const char* const usageText =
     "(сообщение выводится в стандартный поток ошибок, прежние файлы не меняются);\n"
     "2 - неверная командная строка.\n";
 
-int Usage(const std::string& problem) {
-    std::fprintf(stderr, "quellin-medium: %s\nСправка: quellin-medium --help\n", problem.c_str());
-    return ExitUsage;
-}
-
 // The folder is checked as changing into it would be; the medium then works in it
 // by its paths.
 void CheckFolder(const std::string& folder) {
@@ -86,18 +81,13 @@ int Run(int argc, char** argv) {
     std::optional<std::string> folder;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--version") {
-            std::printf("quellin-medium %.*s\n", static_cast<int>(QuellinVersion.size()),
-                        QuellinVersion.data());
-            return 0;
-        }
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(usageText, stdout);
-            return 0;
-        }
-        if (arg.size() > 1 && arg.front() == '-')
-            return Usage("неизвестный параметр \"" + std::string(arg) + "\"");
-        if (folder) return Usage("лишний аргумент \"" + std::string(arg) + "\": каталог только один");
+        if (const std::optional<int> status = cli::AnswerInformationOption(arg, Program, HelpText))
+            return *status;
+        if (cli::IsOption(arg))
+            return cli::UsageError(Program, "неизвестный параметр \"" + std::string(arg) + "\"");
+        if (folder)
+            return cli::UsageError(Program,
+                                   "лишний аргумент \"" + std::string(arg) + "\": каталог только один");
         folder = std::string(arg);
     }
     if (folder) CheckFolder(*folder);

@@ -11,9 +11,11 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
-#include "QuellinVersion.h"
+#include "core/CommandLine.h"
 #include "core/Errors.h"
 #include "core/FileAccess.h"
 #include "core/Reporter.h"
@@ -22,6 +24,26 @@
 #include "textdata/SiblingFiles.h"
 
 namespace {
+
+constexpr std::string_view Program = "quellin-noise";
+
+constexpr std::string_view HelpText =
+    "Использование: quellin-noise [КАТАЛОГ]\n"
+    "\n"
+    "Расчет теплового шума на входе решающего устройства без окон, как команда\n"
+    "Программа → Шум → Расчет. Читает input_app_2.txt и output_app_11_dachx.txt\n"
+    "в КАТАЛОГЕ (по умолчанию в текущем), записывает туда, как команда окна,\n"
+    "output_app_2.txt (отчет), output_app_2_ddn.txt (таблица), output_app_2_gdn.txt\n"
+    "(текстовый график) и output_app_2_cdn.txt (данные графика \"Шум\") и выводит\n"
+    "таблицу СКО шума и текстовый график в кодировке UTF-8.\n"
+    "\n"
+    "Параметры:\n"
+    "  -h, --help   эта справка\n"
+    "  --version    версия программы\n"
+    "\n"
+    "Код завершения: 0 - расчет выполнен; 1 - ошибка во входных данных, при расчете\n"
+    "или при записи (сообщение выводится в стандартный поток ошибок); 2 - неверная\n"
+    "командная строка.\n";
 
 // A reader of the printout that has gone away (quellin-noise | head) ends the
 // printout, quietly: the four files are complete by then.
@@ -74,22 +96,26 @@ void PrintFile(const std::filesystem::path& fileName) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::string(argv[1]) == "--version") {
-        std::printf("quellin-noise %.*s\n", static_cast<int>(QuellinVersion.size()), QuellinVersion.data());
-        return 0;
-    }
-    if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))) {
-        std::fprintf(stderr, "Использование: quellin-noise [КАТАЛОГ]\n");
-        return 2;
+    std::optional<std::string> folderArgument;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (const std::optional<int> status = cli::AnswerInformationOption(arg, Program, HelpText))
+            return *status;
+        if (cli::IsOption(arg))
+            return cli::UsageError(Program, "неизвестный параметр \"" + std::string(arg) + "\"");
+        if (folderArgument)
+            return cli::UsageError(Program,
+                                   "лишний аргумент \"" + std::string(arg) + "\": каталог только один");
+        folderArgument = std::string(arg);
     }
     // A closed printout is a failed write, not a signal that kills the tool.
     std::signal(SIGPIPE, SIG_IGN);
     try {
         std::filesystem::path folder;
-        if (argc == 2) {
-            folder = argv[1];
+        if (folderArgument) {
+            folder = *folderArgument;
             if (const int error = FolderError(folder)) {
-                throw Exception("Не удается перейти в каталог \"" + std::string(argv[1]) +
+                throw Exception("Не удается перейти в каталог \"" + *folderArgument +
                                 "\": " + FolderErrorReason(error));
             }
         }

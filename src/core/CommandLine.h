@@ -1,0 +1,26 @@
+#pragma once
+// What every program of the suite answers on its command line before anything
+// else: --help (or -h) prints its help on standard output, --version its name and
+// the project's version, both with status 0; a wrong command line is said on
+// standard error, with where the help is, and ends with status 2. Plain C++ with
+// no Qt, so quellin answers before Qt starts, without a display.
+
+#include <optional>
+#include <string_view>
+
+namespace cli {
+
+inline constexpr int ExitUsage = 2;
+
+// For --help, -h or --version: prints the answer and returns the status to exit
+// with; nullopt for any other argument.
+std::optional<int> AnswerInformationOption(std::string_view argument, std::string_view program,
+                                           std::string_view help);
+
+// "<program>: <problem>" and where the help is, on standard error; returns ExitUsage.
+int UsageError(std::string_view program, std::string_view problem);
+
+// Written as an option: a '-' and something after it ("-" alone is a name).
+bool IsOption(std::string_view argument);
+
+}  // namespace cli
