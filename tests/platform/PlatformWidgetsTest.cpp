@@ -325,7 +325,8 @@ private slots:
         QTest::newRow("fits: stays") << QRect(255, 308, 870, 640) << false << QPoint(255, 308) << 640;
         QTest::newRow("eye diagram, 115 pixels past the bottom: up")
             << QRect(310, 582, 870, 640) << false << QPoint(310, 440) << 640;
-        QTest::newRow("centred: stays centred") << QRect(473, 385, 870, 640) << true << QPoint(525, 220) << 640;
+        QTest::newRow("centred: stays centred")
+            << QRect(473, 385, 870, 640) << true << QPoint(525, 220) << 640;
         QTest::newRow("taller than the screen: at its top, as high as the screen")
             << QRect(258, 144, 870, 1200) << false << QPoint(258, 0) << 1080;
         QTest::newRow("second screen, past its bottom and right: onto it")
