@@ -277,11 +277,20 @@ NumberOutputStream::NumberOutputStream(const std::filesystem::path& fileName) {
 
 NumberOutputStream::~NumberOutputStream() { CloseStream(); }
 
+// The line is built in the buffer a run of bytes at a time; only a line feed
+// inside the text needs its carriage return put before it.
 void NumberOutputStream::WriteText(std::string_view bytes) {
     if (state_ != StreamState::Good || !file_) return;
-    for (char byte : bytes) {
-        if (byte == '\n') buffer_ += '\r';
-        buffer_ += byte;
+    for (;;) {
+        const void* lineFeed = std::memchr(bytes.data(), '\n', bytes.size());
+        if (lineFeed == nullptr) {
+            buffer_.append(bytes);
+            return;
+        }
+        const auto before = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - bytes.data());
+        buffer_.append(bytes.data(), before);
+        buffer_.append("\r\n", 2);
+        bytes.remove_prefix(before + 1);
     }
 }
 

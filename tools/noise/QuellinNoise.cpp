@@ -11,8 +11,6 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -27,16 +25,21 @@ namespace {
 
 // The tool's stand-in for the two pane loads: each prints its file as UTF-8.
 void PrintFile(const std::filesystem::path& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw EFOpenError(fileName.filename().string(), "");
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::string text = Cp1251ToUtf8(bytes);
-    std::string lines;
-    lines.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        lines += text[i];
+    std::FILE* file = std::fopen(fileName.c_str(), "rb");
+    if (!file) throw EFOpenError(fileName.filename().string(), "");
+    std::string bytes;
+    char chunk[64 * 1024];
+    for (std::size_t count; (count = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+        bytes.append(chunk, count);
+    std::fclose(file);
+    std::string lines = Cp1251ToUtf8(bytes);
+    // CR LF to LF in place.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] == '\r' && i + 1 < lines.size() && lines[i + 1] == '\n') continue;
+        lines[kept++] = lines[i];
     }
+    lines.resize(kept);
     // The table ends without a line end unless its last row is full; the
     // chart must still start on a line of its own.
     if (!lines.empty() && lines.back() != '\n') lines += '\n';
