@@ -2,8 +2,10 @@
 // SVG image of the window's client area, without a display.
 
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -86,10 +88,44 @@ std::optional<std::string> DrawCatching(Draw&& draw) {
     return std::nullopt;
 }
 
+// The canvas as an 8-bit palette image, or a null image when it has more than 256
+// colours. A chart has a handful (the background, the axes, the curve).
+QImage WithPalette(const RasterCanvas& canvas) {
+    QImage image(canvas.Width(), canvas.Height(), QImage::Format_Indexed8);
+    if (image.isNull()) return image;
+    QList<QRgb> colors;
+    const std::uint32_t* pixel = canvas.Pixels();
+    std::uint32_t lastColor = 0;
+    uchar lastIndex = 0;
+    for (int y = 0; y < canvas.Height(); ++y) {
+        uchar* line = image.scanLine(y);
+        for (int x = 0; x < canvas.Width(); ++x, ++pixel) {
+            if (colors.empty() || *pixel != lastColor) {
+                qsizetype index = colors.indexOf(*pixel);
+                if (index < 0) {
+                    if (colors.size() == 256) return QImage();
+                    index = colors.size();
+                    colors.append(*pixel);
+                }
+                lastColor = *pixel;
+                lastIndex = static_cast<uchar>(index);
+            }
+            line[x] = lastIndex;
+        }
+    }
+    image.setColorTable(colors);
+    return image;
+}
+
+// Written with a palette, the PNG holds the very pixels of the canvas in a third of
+// the bytes, and libpng filters and deflates a third as much: most of the export's
+// time went there. A canvas of more colours is written as it is.
 bool WritePng(const RasterCanvas& canvas, const std::string& fileName) {
+    const QString name = QString::fromLocal8Bit(fileName.c_str());
+    if (const QImage indexed = WithPalette(canvas); !indexed.isNull()) return indexed.save(name, "PNG");
     const QImage view(reinterpret_cast<const uchar*>(canvas.Pixels()), canvas.Width(), canvas.Height(),
                       canvas.Width() * 4, QImage::Format_RGB32);
-    return view.save(QString::fromLocal8Bit(fileName.c_str()), "PNG");
+    return view.save(name, "PNG");
 }
 
 bool WriteText(const std::string& text, const std::string& fileName) {
