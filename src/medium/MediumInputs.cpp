@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "medium/DoubleFormat.h"
 #include "core/Errors.h"
+#include "medium/DoubleFormat.h"
 #include "textdata/Cp1251.h"
 #include "textdata/NumberStream.h"
 
@@ -63,7 +63,8 @@ std::string VisibleToken(std::string_view token) {
 
 // Names what the failed read found: the end of the file, or the token written
 // where the number should stand.
-[[noreturn]] void ThrowNotRead(NumberInputStream& stream, const FieldInfo& field, const std::string& expected) {
+[[noreturn]] void ThrowNotRead(NumberInputStream& stream, const FieldInfo& field,
+                               const std::string& expected) {
     const std::string token = stream.LastToken();
     std::string found = "файл кончился";
     if (!token.empty()) {

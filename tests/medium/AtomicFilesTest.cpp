@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "MediumTestSupport.h"
-#include "medium/AtomicFiles.h"
 #include "core/Errors.h"
+#include "medium/AtomicFiles.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "MediumTestSupport.h"
+#include "core/Errors.h"
 #include "medium/MediumInputs.h"
 #include "medium/MediumRun.h"
-#include "core/Errors.h"
 
 namespace {
 

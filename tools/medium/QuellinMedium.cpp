@@ -15,10 +15,10 @@
 #include <system_error>
 
 #include "QuellinVersion.h"
-#include "medium/DoubleFormat.h"
-#include "medium/MediumRun.h"
 #include "core/Errors.h"
 #include "core/Reporter.h"
+#include "medium/DoubleFormat.h"
+#include "medium/MediumRun.h"
 #include "textdata/SiblingFiles.h"
 
 namespace {
