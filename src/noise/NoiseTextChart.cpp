@@ -45,7 +45,8 @@ NoiseChart BuildNoiseTextChart(const NoiseDeviations& deviations, std::int32_t s
     for (std::int64_t row = 1; row <= s; row += rowStep) {
         const auto level = static_cast<std::int32_t>(s - row + 1);
         std::string line;
-        line.reserve(static_cast<std::size_t>((s + columnStep - 1) / columnStep) * (1 + CellGapLength));
+        const std::int64_t cells = (std::int64_t{s} + columnStep - 1) / columnStep;
+        line.reserve(static_cast<std::size_t>(cells) * (1 + CellGapLength));
         for (std::int64_t column = 1; column <= s; column += columnStep) {
             line.push_back(grid[static_cast<std::size_t>(column)][level]);
             line.append(ChartCellGap, CellGapLength);
