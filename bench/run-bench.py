@@ -27,7 +27,7 @@ CPU times (user + system) are shown beside them, as they move less with the
 load of a shared machine. Scratch folders are made in the system's temporary
 folder, on its disk, where a user's files would be.
 
-Usage: bench/run-bench.py [--runs N] [--build-dir DIR] [--no-build]
+Usage: bench/run-bench.py [--runs N] [--build-dir DIR] [--no-build] [--scratch DIR]
 Needs: cmake, ninja, a C and C++ compiler, Qt 6, Google Benchmark, Xvfb (all
 installed by scripts/install-deps.sh); python3-numpy for row 2.
 """
@@ -208,6 +208,10 @@ def main():
     parser.add_argument("--runs", type=int, default=31, help="interleaved runs of each program (default 31)")
     parser.add_argument("--build-dir", default=os.path.join(SOURCE, "build-bench"))
     parser.add_argument("--no-build", action="store_true", help="use the programs already in --build-dir")
+    parser.add_argument("--scratch", default=None,
+                        help="folder for the scratch folders (default: the system's temporary folder); "
+                             "a RAM-backed one such as /dev/shm takes the disk's journal waits out of the "
+                             "noise rows")
     args = parser.parse_args()
 
     if not args.no_build:
@@ -215,8 +219,8 @@ def main():
         build(args.build_dir)
     exe = programs(args.build_dir)
     print(f"Machine: {machine()}")
-    print(f"Runs: {args.runs} of each, interleaved; medians.\n")
-    scratch = tempfile.mkdtemp(prefix="quellin-bench-")
+    scratch = tempfile.mkdtemp(prefix="quellin-bench-", dir=args.scratch)
+    print(f"Runs: {args.runs} of each, interleaved; medians. Scratch folders in {os.path.dirname(scratch)}.\n")
     results = []
     try:
         # 1, 2: the noise command.
