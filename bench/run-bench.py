@@ -205,7 +205,7 @@ def run_until_mapped(argv, cwd, env, probe_out):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--runs", type=int, default=31, help="interleaved runs of each program (default 31)")
+    parser.add_argument("--runs", type=int, default=41, help="interleaved runs of each program (default 41)")
     parser.add_argument("--build-dir", default=os.path.join(SOURCE, "build-bench"))
     parser.add_argument("--no-build", action="store_true", help="use the programs already in --build-dir")
     parser.add_argument("--scratch", default=None,
