@@ -50,3 +50,13 @@ function(quellin_add_qtest name)
   endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform}" TIMEOUT 120)
 endfunction()
+
+# quellin_lean_tool(TARGET): a command-line tool without Qt carries the parts of the
+# C++ runtime it uses instead of loading libstdc++.so, whose loading and relocation
+# would be a tenth of a noise run. Not with the sanitizers, whose runtime must own
+# the allocation functions.
+function(quellin_lean_tool target)
+  if(NOT QUELLIN_SANITIZE)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+endfunction()

@@ -1,6 +1,8 @@
 #include "charts/ChartDrawing.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <filesystem>
 #include <vector>
@@ -45,9 +47,22 @@ struct Extremes {
     float Min = 0;
 };
 
+bool AllFinite(const std::vector<float>& samples) {
+    return std::all_of(samples.begin(), samples.end(), [](float value) { return std::isfinite(value); });
+}
+
 // The comparisons raise EInvalidOp on a not-a-number, as the machine's would.
+// Without one among the samples they cannot fault, and plain comparisons give the
+// same extremes.
 Extremes FindExtremes(const std::vector<float>& samples) {
     Extremes result{samples.front(), samples.front()};
+    if (std::none_of(samples.begin(), samples.end(), [](float value) { return std::isnan(value); })) {
+        for (std::size_t i = 1; i < samples.size(); ++i) {
+            if (!(result.Max >= samples[i])) result.Max = samples[i];
+            if (result.Min > samples[i]) result.Min = samples[i];
+        }
+        return result;
+    }
     for (std::size_t i = 1; i < samples.size(); ++i) {
         if (!GreaterEq(result.Max, samples[i])) {
             result.Max = samples[i];
@@ -76,19 +91,55 @@ Extended CurveHeight(ChartScaling scaling, float value, float min, float scale) 
     return 0;
 }
 
-// Only the samples actually read are plotted: a short file ends its curve early.
-void DrawCurve(TCanvas& canvas, const std::vector<float>& samples, std::int32_t step, ChartScaling scaling,
-               float min, float scale) {
+// Direct scaling never faults (v x 250 can neither be 0 x inf nor overflow); the
+// range scalings fault only through an infinite or zero scale (0 / 0, x / 0,
+// inf / inf) or an infinite sample or minimum (inf - inf). Finite operands keep
+// every difference, quotient and product far inside the long double range.
+bool CurveCannotFault(const std::vector<float>& samples, ChartScaling scaling, float min, float scale) {
+    if (scaling == ChartScaling::Direct) return true;
+    return std::isfinite(min) && std::isfinite(scale) && scale != 0 && AllFinite(samples);
+}
+
+// The polyline through the samples at x = k x step, the height of each from
+// `height`.
+template <class Height>
+void DrawPolyline(TCanvas& canvas, const std::vector<float>& samples, std::int32_t step, Height height) {
     std::int32_t k = 0;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const std::int32_t x = IntMul(k, step);
-        const std::int32_t y = PointY(CurveHeight(scaling, samples[i], min, scale));
+        const std::int32_t y = PointY(height(samples[i]));
         if (i == 0) {
             canvas.MoveTo(x, y);
         } else {
             canvas.LineTo(x, y);
         }
         ++k;
+    }
+}
+
+// Only the samples actually read are plotted: a short file ends its curve early.
+// A curve that cannot fault is computed in plain long double arithmetic, the same
+// operations in the same order as CurveHeight's, so the same values; any other
+// goes through CurveHeight, so a fault comes at the sample where it came, with the
+// curve drawn up to there.
+void DrawCurve(TCanvas& canvas, const std::vector<float>& samples, std::int32_t step, ChartScaling scaling,
+               float min, float scale) {
+    if (!CurveCannotFault(samples, scaling, min, scale)) {
+        DrawPolyline(canvas, samples, step, [&](float v) { return CurveHeight(scaling, v, min, scale); });
+        return;
+    }
+    switch (scaling) {
+        case ChartScaling::ShiftedRange:
+            DrawPolyline(canvas, samples, step,
+                         [&](float v) { return (static_cast<Extended>(v) - min) / scale * HeightScale; });
+            break;
+        case ChartScaling::Direct:
+            DrawPolyline(canvas, samples, step, [](float v) { return v * HeightScale; });
+            break;
+        case ChartScaling::Range:
+            DrawPolyline(canvas, samples, step,
+                         [&](float v) { return v / static_cast<Extended>(scale) * HeightScale; });
+            break;
     }
 }
 
@@ -169,6 +220,9 @@ void DrawEyeDiagram(NumberInputStream& stream, TCanvas& canvas, std::string_view
 
     const Extremes extremes = FindExtremes(samples);
     const float scale = RangeScale(extremes, p, static_cast<Extended>(q));
+    // As for a curve with range scaling: v / s x 250 cannot fault for finite samples
+    // and a finite nonzero scale.
+    const bool plain = std::isfinite(scale) && scale != 0 && AllFinite(samples);
     // Slots run j x p + i without a gap, so the walk ends at the last sample read:
     // a short file shows its traces up to there.
     const std::size_t available = samples.size();
@@ -180,7 +234,8 @@ void DrawEyeDiagram(NumberInputStream& stream, TCanvas& canvas, std::string_view
                 return;
             }
             const std::int32_t x = IntMul(q, IntMul(k, step));
-            const std::int32_t y = PointY(Mul(Div(samples[slot], scale), HeightScale));
+            const std::int32_t y = PointY(plain ? samples[slot] / static_cast<Extended>(scale) * HeightScale
+                                                : Mul(Div(samples[slot], scale), HeightScale));
             if (i == 1) {
                 canvas.MoveTo(x, y);
             } else {

@@ -3,6 +3,7 @@
 // roll-off of a raised-cosine channel.
 
 #include <array>
+#include <optional>
 
 #include "noise/NoiseInputs.h"
 
@@ -34,4 +35,24 @@ struct NoiseDeviations {
 //   then throws EInvalidOp, with SweepCount = 1 both extremes are that NaN.
 // ResponseCount or SweepCount outside 0..199 throws the range Exception of
 // NoiseInputs.h before anything is computed.
+//
+// The sweep runs first in plain long double arithmetic (ComputeNoiseDeviationsPlain);
+// only when that cannot vouch for its result is it run again from the start with
+// every operation checked (ComputeNoiseDeviationsChecked), so the results, the
+// reports and the faults are always those of the checked sweep.
 NoiseDeviations ComputeNoiseDeviations(const NoiseParameters& parameters, const ChannelResponse& response);
+
+// The sweep with every operation checked, as described above: the definition of
+// every result, report and fault.
+NoiseDeviations ComputeNoiseDeviationsChecked(const NoiseParameters& parameters,
+                                              const ChannelResponse& response);
+
+// The same sweep in plain long double arithmetic, bit for bit the checked one's
+// result, or nothing when a fault or a math error report could have happened
+// (a zero count; a response value that a roll-off reaches being 0, not a number,
+// or so small that the sum could leave the single range; a product under the root
+// that is negative, infinite or not a number; a D_A beyond the single range; a
+// noise factor beyond 10^±38 or not a number). It never reports and throws only
+// the range Exception of the counts.
+std::optional<NoiseDeviations> ComputeNoiseDeviationsPlain(const NoiseParameters& parameters,
+                                                           const ChannelResponse& response);

@@ -1,6 +1,7 @@
 #include "noise/NoiseTextChart.h"
 
 #include <array>
+#include <string>
 
 #include "textdata/NumberStream.h"
 #include "textdata/Numeric.h"
@@ -9,6 +10,8 @@ namespace {
 
 // Cells by roll-off step and level, each 0..199; only 1..s of both are printed.
 using ChartGrid = std::array<std::array<char, NoiseTableSize>, NoiseTableSize>;
+
+constexpr std::size_t CellGapLength = std::char_traits<char>::length(ChartCellGap);
 
 bool InGrid(std::int32_t index) { return index >= 0 && index < NoiseTableSize; }
 
@@ -42,9 +45,11 @@ NoiseChart BuildNoiseTextChart(const NoiseDeviations& deviations, std::int32_t s
     for (std::int64_t row = 1; row <= s; row += rowStep) {
         const auto level = static_cast<std::int32_t>(s - row + 1);
         std::string line;
+        const std::int64_t cells = (std::int64_t{s} + columnStep - 1) / columnStep;
+        line.reserve(static_cast<std::size_t>(cells) * (1 + CellGapLength));
         for (std::int64_t column = 1; column <= s; column += columnStep) {
-            line += grid[static_cast<std::size_t>(column)][level];
-            line += ChartCellGap;
+            line.push_back(grid[static_cast<std::size_t>(column)][level]);
+            line.append(ChartCellGap, CellGapLength);
         }
         chart.Lines.push_back(std::move(line));
     }

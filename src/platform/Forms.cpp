@@ -89,7 +89,7 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         form_->ClientPainted(event->region());
         QPainter painter(this);
-        painter.drawImage(0, 0, ImageOf(form_->canvas_));
+        painter.drawImage(0, 0, ImageOf(form_->Image()));
     }
     void resizeEvent(QResizeEvent*) override { form_->ClientResized(width(), height()); }
 
@@ -97,7 +97,7 @@ private:
     TForm* form_;
 };
 
-TForm::TForm(QWidget* owner) : QMainWindow(owner), canvas_(0, 0, clBtnFace) {
+TForm::TForm(QWidget* owner) : QMainWindow(owner) {
     client_ = new TClientArea(this);
     setCentralWidget(client_);
     setAutoFillBackground(true);
@@ -123,7 +123,7 @@ void TForm::SetOuterGeometry(int left, int top, int width, int height) {
     move(left, top);
     resize(std::max(0, width - 2 * SizeableFrameWidth),
            std::max(0, height - 2 * SizeableFrameWidth - CaptionHeight));
-    canvas_.Reset(ClientWidth(), ClientHeight(), clBtnFace);
+    if (canvas_) canvas_->Reset(ClientWidth(), ClientHeight(), clBtnFace);
 }
 
 int TForm::OuterWidth() const { return width() + 2 * SizeableFrameWidth; }
@@ -251,19 +251,36 @@ void TForm::closeEvent(QCloseEvent* event) {
     if (IsMainForm()) Application->Terminate();
 }
 
-TCanvas& TForm::Canvas() { return canvas_; }
+TCanvas& TForm::Canvas() { return Image(); }
 
-void TForm::ClientPainted(const QRegion& region) {
-    const std::vector<TRect> rects = RectsOf(region);
-    canvas_.SetClip(rects);
-    canvas_.SetBrushColor(clBtnFace);
-    canvas_.FillRect(Rect(0, 0, canvas_.Width(), canvas_.Height()));
-    if (OnPaint) RunReportingLater([this] { OnPaint(this); });
-    canvas_.ClearClip();
+// Twelve windows are made at start-up and most are never shown; a full image for
+// each would be most of the start-up's time and memory. Made when first needed,
+// the image has the size it would have had all along: the client area's size as
+// of its last resize event, or before the first one the stored geometry's.
+RasterCanvas& TForm::Image() const {
+    if (!canvas_) {
+        if (clientResized_) {
+            canvas_.emplace(client_->width(), client_->height(), clBtnFace);
+        } else {
+            canvas_.emplace(ClientWidth(), ClientHeight(), clBtnFace);
+        }
+    }
+    return *canvas_;
 }
 
+void TForm::ClientPainted(const QRegion& region) {
+    RasterCanvas& canvas = Image();
+    canvas.SetClip(RectsOf(region));
+    canvas.SetBrushColor(clBtnFace);
+    canvas.FillRect(Rect(0, 0, canvas.Width(), canvas.Height()));
+    if (OnPaint) RunReportingLater([this] { OnPaint(this); });
+    canvas.ClearClip();
+}
+
+// A window without a resize handler gets its image at its first paint.
 void TForm::ClientResized(int width, int height) {
-    canvas_.Reset(width, height, clBtnFace);
+    clientResized_ = true;
+    if (canvas_) canvas_->Reset(width, height, clBtnFace);
     if (OnResize) RunReportingLater([this] { OnResize(this); });
 }
 

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,9 +76,11 @@ public:
     bool IsMainForm() const;
 
     // The client area's drawing surface: an image the size of the client area,
-    // copied to the screen at every paint.
+    // copied to the screen at every paint. It is made, cleared to clBtnFace, when
+    // first needed (the first resize handler or paint of the window, or a call
+    // here), so a window that is never shown never holds one.
     TCanvas& Canvas();
-    const RasterCanvas& CanvasImage() const { return canvas_; }
+    const RasterCanvas& CanvasImage() const { return Image(); }
 
     // Paint: whenever the window or a part of it is exposed (shown, restored,
     // uncovered, brought to the front), the platform erases that part of the client
@@ -112,9 +115,11 @@ private:
     int MenuHeight() const;
     // The first show's place: stored or centred, then kept on the screen.
     void PlaceOnScreen();
+    RasterCanvas& Image() const;
 
     TClientArea* client_ = nullptr;
-    RasterCanvas canvas_;
+    mutable std::optional<RasterCanvas> canvas_;
+    bool clientResized_ = false;
     int outerLeft_ = 0;
     int outerTop_ = 0;
     bool maximize_ = true;

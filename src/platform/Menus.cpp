@@ -48,7 +48,13 @@ TMenuItem::TMenuItem(QObject* owner, const QString& name, const QString& caption
 QMenu* TMenuItem::EnsureSubMenu() {
     if (!subMenu_) {
         subMenu_ = new QMenu();
-        subMenu_->setFont(MenuFont());
+        // A font set on a menu that is not shown costs about as much as the menu
+        // itself, and the windows make their submenus at start-up, most never to be
+        // opened: the menu takes its font just before it first opens, before anything
+        // in it is measured.
+        connect(
+            subMenu_, &QMenu::aboutToShow, subMenu_, [menu = subMenu_] { menu->setFont(MenuFont()); },
+            Qt::SingleShotConnection);
         subMenu_->setTitle(action_->text());
         subMenu_->setObjectName(objectName());
         // The submenu lives as long as the item; QMenu cannot take a QObject parent

@@ -38,32 +38,6 @@ unsigned char EncodeChar(char32_t c) {
     return 0;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        // Every character of the code page lies in the Basic Multilingual Plane.
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-}  // namespace
-
-char32_t Cp1251Character(unsigned char byte) { return DecodeByte(byte); }
-
-int Cp1251Byte(char32_t character) {
-    if (character == 0) return 0;
-    const unsigned char byte = EncodeChar(character);
-    return byte != 0 ? byte : -1;
-}
-
-namespace {
-
 // Decodes one UTF-8 sequence at text[pos]. Returns the number of bytes taken; a
 // malformed sequence (stray continuation byte, overlong form, surrogate, cut
 // short) takes one byte and yields U+FFFD, so decoding resumes at the next byte.
@@ -107,10 +81,39 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t& c) {
 
 }  // namespace
 
+char32_t Cp1251Character(unsigned char byte) { return DecodeByte(byte); }
+
+int Cp1251Byte(char32_t character) {
+    if (character == 0) return 0;
+    const unsigned char byte = EncodeChar(character);
+    return byte != 0 ? byte : -1;
+}
+
+// Sized exactly first, then filled through a pointer: a text chart is a few hundred
+// kilobytes, mostly ASCII, and the tool converts one for every run.
 std::string Cp1251ToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (char byte : bytes) AppendUtf8(out, DecodeByte(static_cast<unsigned char>(byte)));
+    std::size_t length = bytes.size();
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        if (b >= 0x80) length += DecodeByte(b) < 0x800 ? 1 : 2;
+    }
+    std::string out(length, '\0');
+    char* at = out.data();
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        if (b < 0x80) {
+            *at++ = byte;
+            continue;
+        }
+        const char32_t c = DecodeByte(b);
+        if (c < 0x800) {
+            *at++ = static_cast<char>(0xC0 | (c >> 6));
+        } else {  // every character of the code page lies in the Basic Multilingual Plane
+            *at++ = static_cast<char>(0xE0 | (c >> 12));
+            *at++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        *at++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "textdata/NumberStream.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -35,6 +36,18 @@ constexpr std::int64_t ExponentClamp = std::int64_t{1} << 50;
 constexpr std::int64_t ConversionClamp = 1'000'000;
 
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+
+// Powers of ten a double holds exactly, and the largest integer it holds exactly
+// with every integer below it: a product or quotient of two such values is rounded
+// once, so it is the correctly rounded value of the decimal they stand for.
+// Such a value never leaves the single range.
+constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int MaxExactPowerOfTen = 22;
+constexpr std::uint64_t MaxExactInteger = std::uint64_t{1} << 53;
+static_assert(static_cast<double>(MaxExactInteger) * ExactPowersOfTen[MaxExactPowerOfTen] < FLT_MAX);
+// Exponent digits the quick reading takes; a longer exponent goes the general way.
+constexpr std::size_t QuickExponentDigits = 4;
 
 bool IsWhiteSpace(int c) { return (c >= 0x09 && c <= 0x0D) || c == 0x20; }
 
@@ -126,12 +139,12 @@ int NumberInputStream::PeekAfterRefill() {
 }
 
 bool NumberInputStream::SkipWhiteSpace() {
-    int c = Peek();
-    while (IsWhiteSpace(c)) {
-        ++pos_;
-        c = Peek();
+    for (;;) {
+        const char* const bytes = buffer_.get();
+        while (pos_ < end_ && IsWhiteSpace(static_cast<unsigned char>(bytes[pos_]))) ++pos_;
+        if (pos_ < end_) return true;
+        if (PeekAfterRefill() == -1) return false;
     }
-    return c != -1;
 }
 
 bool NumberInputStream::Fail() {
@@ -199,8 +212,83 @@ bool NumberInputStream::ReadInt(std::int32_t& target) {
     return true;
 }
 
+// The common token read straight from the buffer: it lies there whole, followed by
+// a byte that cannot continue it, it has at most 17 significant digits and at most
+// QuickExponentDigits exponent digits, and its digits and power of ten are exact
+// doubles, so one multiplication or division gives the correctly rounded value
+// the general reading gives. Anything else (including every token the general
+// reading fails) is left untouched for it.
+bool NumberInputStream::ReadQuickFloat(float& target) {
+    const char* const bytes = buffer_.get();
+    const std::size_t end = end_;
+    std::size_t at = pos_;
+    const auto digitAt = [bytes, end](std::size_t i) { return i < end && IsDigit(bytes[i]); };
+    bool negative = false;
+    if (at < end && (bytes[at] == '+' || bytes[at] == '-')) {
+        negative = bytes[at] == '-';
+        ++at;
+    }
+    // Leading zeros, then the significant digits before and after the point;
+    // zeros right after the point while no digit was significant only scale.
+    const std::size_t mantissaStart = at;
+    while (at < end && bytes[at] == '0') ++at;
+    std::uint64_t digits = 0;
+    std::size_t significant = 0;
+    for (; digitAt(at); ++at, ++significant)
+        digits = digits * 10 + static_cast<std::uint64_t>(bytes[at] - '0');
+    std::size_t mantissaLength = at - mantissaStart;  // digits, and the point below
+    std::int64_t scale = 0;                           // power of ten the digits still need
+    if (at < end && bytes[at] == '.') {
+        ++at;
+        if (significant == 0) {
+            const std::size_t zeros = at;
+            while (at < end && bytes[at] == '0') ++at;
+            scale -= static_cast<std::int64_t>(at - zeros);
+        }
+        const std::size_t fraction = at;
+        for (; digitAt(at); ++at) digits = digits * 10 + static_cast<std::uint64_t>(bytes[at] - '0');
+        significant += at - fraction;
+        scale -= static_cast<std::int64_t>(at - fraction);
+        mantissaLength = at - mantissaStart - 1;
+    }
+    // No digit at all, more significant digits than take part, or no byte after the
+    // token in the buffer: the general reading decides.
+    if (mantissaLength == 0 || significant > SignificantDigits || at == end) return false;
+    if (bytes[at] == 'e' || bytes[at] == 'E') {
+        std::size_t e = at + 1;
+        bool negativeExponent = false;
+        if (e < end && (bytes[e] == '+' || bytes[e] == '-')) {
+            negativeExponent = bytes[e] == '-';
+            ++e;
+        }
+        const std::size_t exponentStart = e;
+        int exponent = 0;
+        for (; digitAt(e); ++e) {
+            if (e - exponentStart == QuickExponentDigits) return false;
+            exponent = exponent * 10 + (bytes[e] - '0');
+        }
+        if (e == exponentStart || e == end) return false;
+        scale += negativeExponent ? -exponent : exponent;
+        at = e;
+    }
+    double value = negative ? -0.0 : 0.0;
+    if (digits != 0) {
+        if (digits > MaxExactInteger || scale < -MaxExactPowerOfTen || scale > MaxExactPowerOfTen)
+            return false;
+        value = static_cast<double>(digits);
+        value = scale < 0 ? value / ExactPowersOfTen[-scale] : value * ExactPowersOfTen[scale];
+        if (negative) value = -value;
+    }
+    pos_ = at;
+    // At most 2^53 x 10^22, about 9e37: inside the single range, where rounding to
+    // single is StoreSingle's and cannot fault.
+    target = static_cast<float>(value);
+    return true;
+}
+
 bool NumberInputStream::ReadFloat(float& target) {
     if (!BeginRead()) return false;
+    if (ReadQuickFloat(target)) return true;
     // "[-]" + up to 17 digits + "e" + the clamped exponent: no allocation per token.
     char text[1 + SignificantDigits + 1 + 24];
     std::size_t length = 0;
@@ -288,11 +376,20 @@ NumberOutputStream::NumberOutputStream(std::unique_ptr<ByteSink> sink) : sink_(s
 
 NumberOutputStream::~NumberOutputStream() { CloseStream(); }
 
+// The line is built in the buffer a run of bytes at a time; only a line feed
+// inside the text needs its carriage return put before it.
 void NumberOutputStream::WriteText(std::string_view bytes) {
     if (state_ != StreamState::Good || !sink_) return;
-    for (char byte : bytes) {
-        if (byte == '\n') buffer_ += '\r';
-        buffer_ += byte;
+    for (;;) {
+        const void* lineFeed = std::memchr(bytes.data(), '\n', bytes.size());
+        if (lineFeed == nullptr) {
+            buffer_.append(bytes);
+            return;
+        }
+        const auto before = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - bytes.data());
+        buffer_.append(bytes.data(), before);
+        buffer_.append("\r\n", 2);
+        bytes.remove_prefix(before + 1);
     }
 }
 

@@ -94,7 +94,10 @@ private:
     // to look for; remembers where the token begins.
     bool BeginRead();
     bool SkipWhiteSpace();  // false at the end of the readable text
-    bool Fail();            // fails the stream; returns false
+    // ReadFloat for a short token that lies whole in the buffer; false, with
+    // nothing taken, for any other.
+    bool ReadQuickFloat(float& target);
+    bool Fail();  // fails the stream; returns false
 
     std::unique_ptr<ByteSource> source_;
     std::unique_ptr<char[]> buffer_;

@@ -101,22 +101,10 @@ bool GreaterEq(Extended a, Extended b) {
     return a >= b;
 }
 
-std::int32_t IntMul(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
-}
-
 std::int32_t IntDiv(std::int32_t a, std::int32_t b) {
     if (b == 0) throw EDivByZero();
     if (a == std::numeric_limits<std::int32_t>::min() && b == -1) return a;
     return a / b;
-}
-
-// The range test comes first because converting an out-of-range value is
-// undefined in C++; the wrap goes through unsigned types for the same reason.
-std::int32_t TruncateToInt(Extended value) {
-    if (std::isnan(value) || std::fabs(value) >= 0x1p63L) return 0;
-    const auto wide = static_cast<std::int64_t>(value);  // truncates toward zero
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(wide)));
 }
 
 Extended Sqrt(Extended x) {

@@ -14,6 +14,7 @@
 //   EDivByZero   integer division by zero
 // Arithmetic on a NaN without a comparison passes silently and gives a NaN.
 
+#include <cmath>
 #include <cstdint>
 
 using Extended = long double;
@@ -42,8 +43,11 @@ bool Greater(Extended a, Extended b);
 bool GreaterEq(Extended a, Extended b);
 
 // The low 32 bits of the exact product, as a signed value: 32-bit machine
-// arithmetic. Never throws.
-std::int32_t IntMul(std::int32_t a, std::int32_t b);
+// arithmetic. Never throws. (Inline, like TruncateToInt: a chart calls both for
+// every sample.)
+inline std::int32_t IntMul(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
+}
 // The quotient truncated toward zero; EDivByZero for b = 0; the one quotient beyond
 // the range, INT32_MIN / -1, wraps to INT32_MIN.
 std::int32_t IntDiv(std::int32_t a, std::int32_t b);
@@ -52,7 +56,13 @@ std::int32_t IntDiv(std::int32_t a, std::int32_t b);
 // x87 conversion to a 64-bit integer followed by keeping the low half. NaN,
 // infinities and magnitudes of 2^63 or more give 0. Never raises.
 // 3e9 -> -1294967296, -3e9 -> 1294967296, 1e19 -> 0.
-std::int32_t TruncateToInt(Extended value);
+// The range test comes first because converting an out-of-range value is
+// undefined in C++; the wrap goes through unsigned types for the same reason.
+inline std::int32_t TruncateToInt(Extended value) {
+    if (std::isnan(value) || std::fabs(value) >= 0x1p63L) return 0;
+    const auto wide = static_cast<std::int64_t>(value);  // truncates toward zero
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(wide)));
+}
 
 // The math functions: arguments rounded to double (EOverflow when a finite argument
 // is beyond the double range), results widened back to long double.

@@ -154,6 +154,14 @@ TEST_F(NoiseAnalysisTest, FaultInTheComputationLeavesOnlyTheParameterBlock) {
         {"negative Boltzmann constant with ten steps",
          [](ParameterText& p, auto&) { p.BoltzmannConstant = "-1"; }, 9, "Постоянная Больцмана=-1",
          "EInvalidOp", 10},
+        // Sample 96 is first used by the tenth roll-off: the fault comes after the
+        // reports of the nine before it.
+        {"a response value 0 that only the last roll-off uses, after nine DOMAIN reports",
+         [](ParameterText& p, auto& values) {
+             p.BoltzmannConstant = "-1";
+             values[95] = "0";
+         },
+         9, "Постоянная Больцмана=-1", "EZeroDivide", 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

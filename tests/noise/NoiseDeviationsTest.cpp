@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <random>
 #include <string>
 
 #include "NoiseTestSupport.h"
 #include "core/Errors.h"
 #include "core/Reporter.h"
 #include "noise/NoiseDeviations.h"
+#include "support/NoiseSweepCases.h"
 #include "textdata/NumberStream.h"
 
 namespace {
@@ -162,6 +165,52 @@ TEST_F(NoiseDeviationsTest, CountsBeyondTheTablesAreRefused) {
     p = ExampleParameters();
     p.ResponseCount = -5;
     EXPECT_THROW(ComputeNoiseDeviations(p, Flat()), Exception);
+}
+
+// The plain sweep against the checked one on random inputs. On what an engineer
+// enters the plain sweep always vouches for its result, and that is the checked
+// result bit for bit.
+TEST(NoiseSweepPathsTest, PlainSweepGivesTheCheckedBitsOnOrdinaryInputs) {
+    std::mt19937_64 random(12);
+    for (int n = 0; n < 2000; ++n) {
+        const testsupport::NoiseSweepCase c = testsupport::OrdinaryNoiseSweepCase(random);
+        const testsupport::NoiseSweepOutcome checked =
+            testsupport::OutcomeOf([&] { return ComputeNoiseDeviationsChecked(c.Parameters, c.Response); });
+        ASSERT_EQ(checked.Fault, "nothing") << testsupport::Describe(c);
+        ASSERT_TRUE(checked.MathErrors.empty()) << testsupport::Describe(c);
+        const std::optional<NoiseDeviations> plain = ComputeNoiseDeviationsPlain(c.Parameters, c.Response);
+        ASSERT_TRUE(plain.has_value()) << testsupport::Describe(c);
+        ASSERT_EQ(testsupport::BitsOf(*plain), checked.Bits) << testsupport::Describe(c);
+    }
+}
+
+// Near the faults the sweep ends exactly as the checked one: the same bits, or the
+// same fault after the same reports, whichever path gave it; the plain sweep never
+// reports or faults itself and vouches only for a checked run that neither faulted
+// nor reported.
+TEST(NoiseSweepPathsTest, NearTheFaultsTheSweepEndsAsTheCheckedOne) {
+    std::mt19937_64 random(1212);
+    for (int n = 0; n < 3000; ++n) {
+        const testsupport::NoiseSweepCase c = testsupport::NearFaultNoiseSweepCase(random);
+        const testsupport::NoiseSweepOutcome checked =
+            testsupport::OutcomeOf([&] { return ComputeNoiseDeviationsChecked(c.Parameters, c.Response); });
+        ASSERT_EQ(testsupport::OutcomeOf([&] { return ComputeNoiseDeviations(c.Parameters, c.Response); }),
+                  checked)
+            << testsupport::Describe(c);
+
+        std::optional<NoiseDeviations> plain;
+        const testsupport::NoiseSweepOutcome plainRun = testsupport::OutcomeOf([&] {
+            plain = ComputeNoiseDeviationsPlain(c.Parameters, c.Response);
+            return NoiseDeviations{};
+        });
+        ASSERT_EQ(plainRun.Fault, "nothing") << testsupport::Describe(c);
+        ASSERT_TRUE(plainRun.MathErrors.empty()) << testsupport::Describe(c);
+        if (plain) {
+            ASSERT_EQ(checked.Fault, "nothing") << testsupport::Describe(c);
+            ASSERT_TRUE(checked.MathErrors.empty()) << testsupport::Describe(c);
+            ASSERT_EQ(testsupport::BitsOf(*plain), checked.Bits) << testsupport::Describe(c);
+        }
+    }
 }
 
 }  // namespace

@@ -515,6 +515,25 @@ private slots:
         blank->SubMenu()->hide();
     }
 
+    // Menus use the system's menu font, Tahoma 11 pixels, not the window's; a
+    // submenu takes it by the time it opens, a nested one too.
+    void SubmenusOpenInTheMenuFont() {
+        MenuForm form;
+        TMenuItem* top = form.Menu->AddItem("N1", QStringLiteral("Программа"));
+        TMenuItem* sub = top->AddItem("N21", QStringLiteral("Шум"));
+        sub->AddItem("N5", QStringLiteral("Расчет"));
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.Menu->MenuBar()->font().family(), QStringLiteral("Tahoma"));
+        for (TMenuItem* item : {top, sub}) {
+            item->SubMenu()->popup(form.mapToGlobal(QPoint(20, 20)));
+            QTRY_VERIFY(item->SubMenu()->isVisible());
+            QCOMPARE(item->SubMenu()->font().family(), QStringLiteral("Tahoma"));
+            QCOMPARE(item->SubMenu()->font().pixelSize(), 11);
+            item->SubMenu()->hide();
+        }
+    }
+
     void MenuAndButtonClicksRunThroughTheErrorGuard() {
         MenuForm form;
         TMenuItem* item = form.Menu->AddItem("N16", QStringLiteral("           О программе"));

@@ -3,6 +3,7 @@
 // open, without writing a file.
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,25 @@ private:
     std::size_t piece_;
     std::size_t* tally_;
     std::size_t delivered_ = 0;
+};
+
+// The bytes, handed out `piece` at a time (the last piece may be shorter): a file
+// that arrives slowly, or a buffer whose edges fall anywhere.
+class PieceSource : public ByteSource {
+public:
+    PieceSource(std::string bytes, std::size_t piece) : bytes_(std::move(bytes)), piece_(piece) {}
+    std::size_t Read(char* buffer, std::size_t capacity) override {
+        const std::size_t count = std::min({capacity, piece_, bytes_.size() - position_});
+        bytes_.copy(buffer, count, position_);
+        position_ += count;
+        return count;
+    }
+    bool Failed() const override { return false; }
+
+private:
+    std::string bytes_;
+    std::size_t piece_;
+    std::size_t position_ = 0;
 };
 
 // A stream over the bytes, or, for nullopt, over a file that does not open.

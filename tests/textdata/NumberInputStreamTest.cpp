@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -327,6 +328,74 @@ TEST(NumberInputStream, BufferEdgesChangeNothing) {
         float f = 0;
         EXPECT_FALSE(stream.ReadFloat(f));
         EXPECT_EQ(stream.LastToken(), "1.5e+x");
+    }
+}
+
+// A random script of number tokens and what lies around them: signs, leading
+// zeros, up to 22 digits on either side of the point, exponents of up to six
+// digits (or none after the marker), bytes that end or fail a number, the
+// end-of-text byte, and separators from none to a run of blanks.
+std::string RandomTokenScript(std::mt19937_64& random) {
+    const auto pick = [&random](std::initializer_list<const char*> choices) {
+        return std::string(
+            choices.begin()[std::uniform_int_distribution<std::size_t>(0, choices.size() - 1)(random)]);
+    };
+    const auto digits = [&random](int most) {
+        std::string text(std::uniform_int_distribution<std::size_t>(0, most)(random), '0');
+        for (char& c : text) c = static_cast<char>('0' + std::uniform_int_distribution<int>(0, 9)(random));
+        return text;
+    };
+    std::string script;
+    const int tokens = std::uniform_int_distribution<int>(1, 8)(random);
+    for (int t = 0; t < tokens; ++t) {
+        script += pick({"", " ", "  ", "\r\n", "\t", "            "});
+        script += pick({"", "", "", "+", "-"});
+        script += pick({"", "", "0", "000"});
+        script += digits(22);
+        if (std::uniform_int_distribution<int>(0, 2)(random) != 0)
+            script += "." + pick({"", "", "0", "00000"}) + digits(22);
+        if (std::uniform_int_distribution<int>(0, 2)(random) == 0)
+            script += pick({"e", "E"}) + pick({"", "+", "-"}) + digits(6);
+        script += pick({"", "", "", "", ",5", "x", ".", "e", "inf", "\x1A", "1e400", "3.4028236e38"});
+    }
+    return script;
+}
+
+// One read as a message would tell it: what the call returned and stored, whether
+// it threw, the state after it and the token it quotes.
+std::string ReadOutcome(NumberInputStream& stream, bool floating) {
+    std::string outcome;
+    try {
+        if (floating) {
+            float target = FloatSentinel;
+            outcome = stream.ReadFloat(target) ? "stored " : "none ";
+            outcome += std::to_string(std::bit_cast<std::uint32_t>(target));
+        } else {
+            std::int32_t target = IntSentinel;
+            outcome = stream.ReadInt(target) ? "stored " : "none ";
+            outcome += std::to_string(target);
+        }
+    } catch (const EOverflow&) {
+        outcome = "EOverflow";
+    }
+    return outcome + " " + StateName(stream.State()) + " [" + stream.LastToken() + "] " +
+           (stream.StoppedInsideToken() ? "inside" : "after");
+}
+
+// Numbers are taken from the buffer directly when they lie there whole; a source
+// that hands out one byte at a time never lets them, so the two readings of the
+// same random scripts must agree read by read.
+TEST(NumberInputStream, TokensReadWholeFromTheBufferReadAsByteByByte) {
+    std::mt19937_64 random(1212);
+    for (int n = 0; n < 20000; ++n) {
+        const std::string script = RandomTokenScript(random);
+        NumberInputStream whole(BytesSource(script));
+        NumberInputStream trickled(std::make_unique<testsupport::PieceSource>(script, 1));
+        for (int read = 0; read < 10; ++read) {
+            const bool floating = read % 4 != 3;
+            ASSERT_EQ(ReadOutcome(whole, floating), ReadOutcome(trickled, floating))
+                << "read " << read + 1 << " of \"" << script << "\"";
+        }
     }
 }
 

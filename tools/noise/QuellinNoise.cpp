@@ -57,34 +57,34 @@ void Print(const std::string& text) {
 }
 
 // The tool's stand-in for the two pane loads: each prints its file as UTF-8, a
-// piece at a time, CR LF as LF.
+// piece at a time (one write each), CR LF as LF.
 void PrintFile(const std::filesystem::path& fileName) {
     const OpenedFile file = OpenForReading(fileName);
     if (file.Error != 0) throw EFOpenError(fileName.filename().string(), FileErrorReason(file.Error));
-    std::string bytes(1 << 16, '\0');
-    bool pendingCr = false;
+    std::string piece(1 << 16, '\0');
+    std::size_t held = 0;  // a CR kept from the end of the last piece
     char last = '\n';
     for (;;) {
-        const ssize_t count = ::read(file.Descriptor.Get(), bytes.data(), bytes.size());
+        const ssize_t count = ::read(file.Descriptor.Get(), piece.data() + held, piece.size() - held);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) throw EFOpenError(fileName.filename().string(), FileErrorReason(errno));
+        const std::size_t end = held + static_cast<std::size_t>(count);
         if (count == 0) break;
-        std::string piece;
-        if (pendingCr) piece += '\r';
-        piece.append(bytes.data(), static_cast<std::size_t>(count));
-        // A CR at the end of a piece may be the first half of a CR LF.
-        pendingCr = piece.back() == '\r';
-        if (pendingCr) piece.pop_back();
-        std::string lines;
-        for (std::size_t i = 0; i < piece.size(); ++i) {
-            if (piece[i] == '\r' && i + 1 < piece.size() && piece[i + 1] == '\n') continue;
-            lines += piece[i];
+        // CR LF to LF in place; a CR at the end may be the first half of a CR LF.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < end; ++i) {
+            if (piece[i] == '\r' && i + 1 < end && piece[i + 1] == '\n') continue;
+            piece[kept++] = piece[i];
         }
-        if (lines.empty()) continue;
-        last = lines.back();
-        Print(Cp1251ToUtf8(lines));
+        held = kept > 0 && piece[kept - 1] == '\r' ? 1 : 0;
+        kept -= held;
+        if (kept > 0) {
+            last = piece[kept - 1];
+            Print(Cp1251ToUtf8(std::string_view(piece.data(), kept)));
+        }
+        if (held) piece[0] = '\r';
     }
-    if (pendingCr) {
+    if (held) {
         Print("\r");
         last = '\r';
     }

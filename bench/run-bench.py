@@ -1,0 +1,320 @@
+#!/usr/bin/env python3
+"""Quellin against bare programs doing the same, as a new user would meet it.
+
+Builds a Release tree (build-bench/ beside the sources unless --build-dir says
+otherwise) with the benchmarks and the bare references of bench/bare/, then runs
+each pair interleaved (Quellin, reference, Quellin, ...) and prints, for each row,
+both medians and their ratio against the target:
+
+  1. quellin-noise at q = s = 199, the whole process, against bare_noise, the same
+     command in plain C (the script first checks that both write the same four
+     files and print the same, byte for byte);
+  2. the same against the NumPy script bench/noise_numpy.py (vectorised over
+     frequency), where a python3 with NumPy is found; skipped with a note
+     otherwise;
+  3. ComputeNoiseDeviations against the same loop inline without checks, in
+     process (Google Benchmark, noise_bench, which first checks the sweep's bits
+     against the checked sweep over random parameter sets);
+  4. start to main window mapped, and the peak resident set until then, against
+     bare_window, a QMainWindow of the same size with a menu bar and two text
+     panes: both under an Xvfb of their own, both timed by the probe
+     bench/bare/mapped_probe.c preloaded between them and libxcb;
+  5. quellin-chart of a 100 000-sample chart file to PNG against bare_png, which
+     saves an empty image of the chart window's client area with QImage.
+
+Process times are wall-clock times from the start of the process (medians);
+CPU times (user + system) are shown beside them, as they move less with the
+load of a shared machine. Scratch folders are made in the system's temporary
+folder, on its disk, where a user's files would be.
+
+Usage: bench/run-bench.py [--runs N] [--build-dir DIR] [--no-build] [--scratch DIR]
+Needs: cmake, ninja, a C and C++ compiler, Qt 6, Google Benchmark, Xvfb (all
+installed by scripts/install-deps.sh); python3-numpy for row 2.
+"""
+import argparse
+import json
+import os
+import platform
+import shutil
+import signal
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+NOISE_FILES = ("output_app_2.txt", "output_app_2_ddn.txt", "output_app_2_gdn.txt", "output_app_2_cdn.txt")
+TARGETS = ("quellin", "quellin-noise", "quellin-chart", "noise_bench", "bare_noise", "bare_window", "bare_png",
+           "mapped_probe")
+
+
+def build(build_dir):
+    subprocess.run(["cmake", "-S", SOURCE, "-B", build_dir, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
+                    "-DQUELLIN_BUILD_BENCHMARKS=ON", "-DQUELLIN_BUILD_TESTS=OFF"], check=True,
+                   stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", build_dir, "-j", str(os.cpu_count() or 1), "--target", *TARGETS],
+                   check=True, stdout=subprocess.DEVNULL)
+
+
+def programs(build_dir):
+    return {
+        "quellin": os.path.join(build_dir, "src/app/quellin"),
+        "quellin-noise": os.path.join(build_dir, "tools/noise/quellin-noise"),
+        "quellin-chart": os.path.join(build_dir, "tools/chart/quellin-chart"),
+        "noise_bench": os.path.join(build_dir, "bench/noise_bench"),
+        "bare_noise": os.path.join(build_dir, "bench/bare_noise"),
+        "bare_window": os.path.join(build_dir, "bench/bare_window"),
+        "bare_png": os.path.join(build_dir, "bench/bare_png"),
+        "mapped_probe": os.path.join(build_dir, "bench/libmapped_probe.so"),
+    }
+
+
+def machine():
+    model = platform.processor() or "?"
+    try:
+        for line in subprocess.run(["lscpu"], capture_output=True, text=True).stdout.splitlines():
+            if line.startswith("Model name:"):
+                model = line.split(":", 1)[1].strip()
+    except OSError:
+        pass
+    return f"{model}, {os.cpu_count()} cores, Linux {platform.release()}, load {os.getloadavg()[0]:.2f}"
+
+
+def run_process(argv, env=None):
+    """Runs argv with its output to /dev/null; returns (wall ms, CPU ms, status)."""
+    devnull = os.open(os.devnull, os.O_WRONLY)
+    try:
+        start = time.monotonic_ns()
+        pid = os.posix_spawn(argv[0], argv, env if env is not None else os.environ,
+                             file_actions=[(os.POSIX_SPAWN_DUP2, devnull, 1), (os.POSIX_SPAWN_DUP2, devnull, 2)])
+        _, status, usage = os.wait4(pid, 0)
+        wall = (time.monotonic_ns() - start) / 1e6
+    finally:
+        os.close(devnull)
+    return wall, (usage.ru_utime + usage.ru_stime) * 1e3, os.waitstatus_to_exitcode(status)
+
+
+def interleaved(runs, pair):
+    """pair: two callables returning (wall, cpu, extra); alternately, `runs` times each."""
+    results = ([], [])
+    for _ in range(runs):
+        for side in (0, 1):
+            results[side].append(pair[side]())
+    return results
+
+
+def median(values):
+    return statistics.median(values)
+
+
+def row(title, mine, reference, unit, target, lower_is_better=True, note=""):
+    ratio = mine / reference if reference else float("inf")
+    ok = ratio <= target if lower_is_better else ratio >= target
+    target_text = f"<= {target:g}" if target >= 0.1 else f"<= 1/{round(1 / target)}"
+    print(f"  {title:<44} {mine:9.2f} {unit:<3} {reference:9.2f} {unit:<3} {ratio:7.3f}  {target_text:<8} "
+          f"{'ok' if ok else 'MISSED'}{('  ' + note) if note else ''}")
+    return ok
+
+
+# --- inputs -------------------------------------------------------------------
+
+
+def float32(value):
+    return struct.unpack("f", struct.pack("f", value))[0]
+
+
+def write_noise_inputs(folder):
+    """q = s = 199, the response falling from 1 to 0.5 (NoiseBench's input)."""
+    with open(os.path.join(folder, "input_app_2.txt"), "wb") as out:
+        out.write(b"199 5 199 1 1\r\n1e6 1.38e-23 3 75 290 1e6 1\r\n")
+    lines = ["0 0.005"] + [repr(float32(1.0 - float32(0.5 * (i - 1)) / 199)) for i in range(1, 200)]
+    with open(os.path.join(folder, "output_app_11_dachx.txt"), "wb") as out:
+        out.write(("\r\n".join(lines) + "\r\n").encode())
+
+
+def write_chart_file(path, samples=100_000):
+    """A noise chart data file of `samples` values, five to a row as the noise command writes them."""
+    import math
+    rows = [str(samples), "1"]
+    row_text = ""
+    for i in range(1, samples + 1):
+        value = 0.75 + 0.2 * math.sin(i / 500.0) + 0.01 * math.sin(i * 7.3)
+        row_text += f"{value:.6g}" + " " * 12
+        if i % 5 == 0:
+            rows.append(row_text)
+            row_text = ""
+    if row_text:
+        rows.append(row_text)
+    with open(path, "wb") as out:
+        out.write(("\r\n".join(rows) + "\r\n").encode())
+
+
+def numpy_python():
+    for candidate in (sys.executable, "/usr/bin/python3", shutil.which("python3")):
+        if candidate and os.path.exists(candidate) and subprocess.run(
+                [candidate, "-c", "import numpy"], capture_output=True).returncode == 0:
+            return candidate
+    return None
+
+
+# --- the X server ---------------------------------------------------------------
+
+
+class Xvfb:
+    def __init__(self):
+        self.process = None
+        for number in range(90, 140):
+            if not os.path.exists(f"/tmp/.X11-unix/X{number}") and not os.path.exists(f"/tmp/.X{number}-lock"):
+                self.display = f":{number}"
+                self.process = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1280x1024x24",
+                                                 "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
+                                                stderr=subprocess.DEVNULL)
+                for _ in range(100):
+                    if os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                        return
+                    time.sleep(0.05)
+                raise RuntimeError("Xvfb did not start")
+        raise RuntimeError("no free display number")
+
+    def close(self):
+        if self.process:
+            self.process.send_signal(signal.SIGTERM)
+            self.process.wait()
+
+
+def run_until_mapped(argv, cwd, env, probe_out):
+    """Starts a window program with the probe preloaded; returns (wall ms to mapped, CPU ms, peak MB)."""
+    if os.path.exists(probe_out):
+        os.unlink(probe_out)
+    start = time.monotonic_ns()
+    process = subprocess.Popen(argv, cwd=cwd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        process.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+        raise RuntimeError(f"{argv[0]} never mapped a window")
+    mapped_ns, cpu_ns, peak_kb = (int(x) for x in open(probe_out).read().split())
+    return (mapped_ns - start) / 1e6, cpu_ns / 1e6, peak_kb / 1024
+
+
+# --- main -------------------------------------------------------------------------
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--runs", type=int, default=41, help="interleaved runs of each program (default 41)")
+    parser.add_argument("--build-dir", default=os.path.join(SOURCE, "build-bench"))
+    parser.add_argument("--no-build", action="store_true", help="use the programs already in --build-dir")
+    parser.add_argument("--scratch", default=None,
+                        help="folder for the scratch folders (default: the system's temporary folder); "
+                             "a RAM-backed one such as /dev/shm takes the disk's journal waits out of the "
+                             "noise rows")
+    args = parser.parse_args()
+
+    if not args.no_build:
+        print(f"Building the Release tree in {args.build_dir} ...", flush=True)
+        build(args.build_dir)
+    exe = programs(args.build_dir)
+    print(f"Machine: {machine()}")
+    scratch = tempfile.mkdtemp(prefix="quellin-bench-", dir=args.scratch)
+    print(f"Runs: {args.runs} of each, interleaved; medians. Scratch folders in {os.path.dirname(scratch)}.\n")
+    results = []
+    try:
+        # 1, 2: the noise command.
+        folders = {name: os.path.join(scratch, name) for name in ("quellin", "bare", "numpy")}
+        for folder in folders.values():
+            os.mkdir(folder)
+            write_noise_inputs(folder)
+        printed = {}
+        for name, program in (("quellin", exe["quellin-noise"]), ("bare", exe["bare_noise"])):
+            printed[name] = subprocess.run([program, folders[name]], capture_output=True, check=True).stdout
+        for file in NOISE_FILES:
+            if open(os.path.join(folders["quellin"], file), "rb").read() != \
+                    open(os.path.join(folders["bare"], file), "rb").read():
+                sys.exit(f"bare_noise wrote {file} differently from quellin-noise")
+        if printed["quellin"] != printed["bare"]:
+            sys.exit("bare_noise printed differently from quellin-noise")
+        print("bare_noise writes the same four files and prints the same as quellin-noise, byte for byte.")
+
+        noise = lambda: run_process([exe["quellin-noise"], folders["quellin"]])
+        quellin_runs, bare_runs = interleaved(args.runs, (noise, lambda: run_process([exe["bare_noise"],
+                                                                                       folders["bare"]])))
+        python = numpy_python()
+        numpy_runs = None
+        if python:
+            script = os.path.join(SOURCE, "bench", "noise_numpy.py")
+            quellin_numpy_runs, numpy_runs = interleaved(
+                max(5, args.runs // 3), (noise, lambda: run_process([python, script, folders["numpy"]])))
+
+        # 3: the sweep in process.
+        bench_out = os.path.join(scratch, "noise_bench.json")
+        bench = subprocess.run([exe["noise_bench"], "--bit-check-sets=1000",
+                                "--benchmark_filter=BM_ComputeNoiseDeviations$|BM_InlineSweep$",
+                                f"--benchmark_repetitions={max(5, args.runs // 2)}",
+                                "--benchmark_enable_random_interleaving=true",
+                                "--benchmark_report_aggregates_only=true", "--benchmark_min_time=0.1",
+                                f"--benchmark_out={bench_out}", "--benchmark_out_format=json"],
+                               capture_output=True, text=True)
+        if bench.returncode != 0:
+            sys.exit(f"noise_bench failed:\n{bench.stderr}{bench.stdout}")
+        bit_check = next((line for line in bench.stdout.splitlines() if line.startswith("bit check")), "")
+        sweep = {b["name"]: b for b in json.load(open(bench_out))["benchmarks"] if b["aggregate_name"] == "median"}
+
+        # 4: start-up.
+        workspace = os.path.join(scratch, "workspace")
+        shutil.copytree(os.path.join(SOURCE, "demo"), workspace)
+        probe_out = os.path.join(scratch, "mapped")
+        xvfb = Xvfb()
+        try:
+            env = dict(os.environ, DISPLAY=xvfb.display, QT_QPA_PLATFORM="xcb", LD_PRELOAD=exe["mapped_probe"],
+                       QUELLIN_MAPPED_PROBE_OUT=probe_out, XDG_RUNTIME_DIR=scratch)
+            start_quellin, start_bare = interleaved(args.runs, (
+                lambda: run_until_mapped([exe["quellin"]], workspace, env, probe_out),
+                lambda: run_until_mapped([exe["bare_window"]], workspace, env, probe_out)))
+        finally:
+            xvfb.close()
+
+        # 5: a large chart to PNG.
+        chart = os.path.join(scratch, "output_app_2_cdn.txt")
+        write_chart_file(chart)
+        chart_runs, png_runs = interleaved(args.runs, (
+            lambda: run_process([exe["quellin-chart"], chart, os.path.join(scratch, "chart.png")]),
+            lambda: run_process([exe["bare_png"], os.path.join(scratch, "empty.png")])))
+        if any(status != 0 for _, _, status in chart_runs + png_runs):
+            sys.exit("quellin-chart or bare_png failed")
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+    wall = lambda runs: median(r[0] for r in runs)
+    cpu = lambda runs: median(r[1] for r in runs)
+    print(f"{bit_check}\n")
+    print(f"  {'What':<44} {'Quellin':>13} {'Reference':>13} {'ratio':>7}  target")
+    results.append(row("quellin-noise q=s=199 vs plain C, wall", wall(quellin_runs), wall(bare_runs), "ms", 1.3))
+    row("   (CPU time)", cpu(quellin_runs), cpu(bare_runs), "ms", 1.3)
+    if numpy_runs:
+        results.append(row("quellin-noise vs NumPy script, wall", wall(quellin_numpy_runs), wall(numpy_runs), "ms",
+                           1 / 20))
+        row("   (CPU time)", cpu(quellin_numpy_runs), cpu(numpy_runs), "ms", 1 / 20)
+    else:
+        print("  quellin-noise vs NumPy script: skipped, no python3 with NumPy here "
+              "(apt-get install python3-numpy)")
+    mine = sweep["BM_ComputeNoiseDeviations_median"]
+    inline = sweep["BM_InlineSweep_median"]
+    to_ms = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+    results.append(row("ComputeNoiseDeviations vs inline loop, CPU", mine["cpu_time"] * to_ms[mine["time_unit"]],
+                       inline["cpu_time"] * to_ms[inline["time_unit"]], "ms", 2))
+    results.append(row("start to main window mapped, wall", wall(start_quellin), wall(start_bare), "ms", 1.2))
+    row("   (CPU time)", cpu(start_quellin), cpu(start_bare), "ms", 1.2)
+    results.append(row("   peak resident set until mapped", median(r[2] for r in start_quellin),
+                       median(r[2] for r in start_bare), "MB", 1.3))
+    results.append(row("quellin-chart 100 000 samples to PNG, wall", wall(chart_runs), wall(png_runs), "ms", 1.3))
+    row("   (CPU time)", cpu(chart_runs), cpu(png_runs), "ms", 1.3)
+    print(f"\nLoad at the end: {os.getloadavg()[0]:.2f}")
+    return 0 if all(results) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
