@@ -73,6 +73,14 @@ std::exception_ptr DrawKeepingFault(Draw&& draw) {
 }  // namespace
 
 ChartImageCommands::ChartImageCommands(TForm& form, ChartWindowDrawing& chart) : form_(form), chart_(chart) {
+    dialog_.SetFilter(ImageFilter);
+    form.WhenFirstShown([this] { CreateMenu(); });
+}
+
+// Made at the first show: seven menus with their shortcuts are a good part of a
+// start-up that shows none of their windows.
+void ChartImageCommands::CreateMenu() {
+    TForm& form = form_;
     PopupMenu1 = new TPopupMenu(&form);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     SaveAs1 = PopupMenu1->AddItem(QStringLiteral("SaveAs1"), QStringLiteral("&Сохранить как…"));
@@ -82,7 +90,6 @@ ChartImageCommands::ChartImageCommands(TForm& form, ChartWindowDrawing& chart) :
     Copy1->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_C));
     Copy1->OnClick = [this](TObject* sender) { Copy1Click(sender); };
     PopupMenu1->AttachTo(form.Client());
-    dialog_.SetFilter(ImageFilter);
 }
 
 void ChartImageCommands::SaveAs1Click(TObject* /*Sender*/) {

@@ -17,14 +17,16 @@
 
 class ChartImageCommands {
 public:
-    // Attaches the menu to the form's client area; the commands draw `chart`.
+    // Attaches the menu to the form's client area when the form is first shown; the
+    // commands draw `chart`.
     ChartImageCommands(TForm& form, ChartWindowDrawing& chart);
     ChartImageCommands(const ChartImageCommands&) = delete;
     ChartImageCommands& operator=(const ChartImageCommands&) = delete;
 
-    TPopupMenu* PopupMenu1;
-    TMenuItem* SaveAs1;
-    TMenuItem* Copy1;
+    // Null until the form is first shown.
+    TPopupMenu* PopupMenu1 = nullptr;
+    TMenuItem* SaveAs1 = nullptr;
+    TMenuItem* Copy1 = nullptr;
 
     // Asks for a file (the chart file's name with the format's extension, in the
     // folder of the last save) and writes the image there whole, in the format of
@@ -36,6 +38,8 @@ public:
     void Copy1Click(TObject* Sender);
 
 private:
+    void CreateMenu();
+
     TForm& form_;
     ChartWindowDrawing& chart_;
     TSaveDialog dialog_;

@@ -205,7 +205,20 @@ void TForm::PlaceOnScreen() {
     if (narrower > 0 || lower > 0) resize(width() - narrower, height() - lower);
 }
 
+void TForm::WhenFirstShown(std::function<void()> prepare) {
+    if (prepared_) {
+        prepare();
+    } else {
+        preparations_.push_back(std::move(prepare));
+    }
+}
+
 void TForm::showEvent(QShowEvent* event) {
+    if (!prepared_) {
+        prepared_ = true;
+        for (const std::function<void()>& prepare : preparations_) prepare();
+        preparations_.clear();
+    }
     QMainWindow::showEvent(event);
     // The native window exists from the first show on; installing twice is harmless.
     if (QWindow* window = windowHandle()) window->installEventFilter(this);

@@ -73,6 +73,11 @@ public:
     void Show();
     // The main window's close ends the application; any other window only hides.
     void Close();
+    // Runs `prepare` when the window is first shown, just before it is (at once when
+    // it has been shown already): what only a shown window needs, such as its menus,
+    // is made then and not at start-up, when twelve windows are made and most are
+    // never shown.
+    void WhenFirstShown(std::function<void()> prepare);
     bool IsMainForm() const;
 
     // The client area's drawing surface: an image the size of the client area,
@@ -125,6 +130,8 @@ private:
     bool maximize_ = true;
     bool centred_ = false;
     bool shownOnce_ = false;
+    bool prepared_ = false;
+    std::vector<std::function<void()>> preparations_;
 };
 
 // The application object: owns every window for the whole run, knows the main

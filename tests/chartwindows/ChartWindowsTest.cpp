@@ -470,6 +470,8 @@ private slots:
         TForm6 form6;
         TForm10 form10;
         TForm& form = formIndex == 0 ? static_cast<TForm&>(form6) : form10;
+        // The menu and its shortcuts come with the first show, not at start-up.
+        QVERIFY(form.findChild<TPopupMenu*>(QStringLiteral("PopupMenu1")) == nullptr);
         form.Show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QGuiApplication::clipboard()->clear();
@@ -539,6 +541,8 @@ private slots:
     void failedSaveIsReportedAndLeavesNothing() {
         CopyDemoFile(charts::Form2Chart);
         TForm2 form;
+        form.Show();  // its menu is made when it is first shown
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
         session_->Dialogs().SaveFile = [](TSaveDialog& dialog) {
             dialog.SetFileName("no-such-folder/chart.svg");
             return true;
