@@ -23,20 +23,19 @@ TForm5::TForm5(QWidget* owner) : TForm(owner) {
     SetOuterGeometry(192, 114, 870, 640);
 
     // The pane reaches below the window's bottom edge; the window clips it.
-    Memo1 = new TMemo(Client());
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->SetBounds(0, 0, 857, 700);
     QFont paneFont(QStringLiteral("Times New Roman"));
     paneFont.setPixelSize(12);
-    Memo1->SetFont(paneFont);
+    Memo1 = new TMemo(Client(), paneFont);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->SetBounds(0, 0, 857, 700);
     Memo1->SetScrollBars(false, false);
     Memo1->SetWordWrap(true);
 
     // Read once, here: showing the window never reads the file again. Without it
     // the program does not start, and the one message it shows must say where the
-    // file was looked for.
+    // file was looked for. The text is laid out only when the window first opens.
     try {
-        Memo1->LoadFromFile(files::AboutText);
+        Memo1->LoadFromFileAtFirstShow(files::AboutText);
     } catch (const EFOpenError& error) {
         throw error.InDirectory(WorkingDirectory());
     }

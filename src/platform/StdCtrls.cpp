@@ -133,6 +133,13 @@ private:
     std::unique_ptr<QProgressDialog> note_;
 };
 
+// The file's size when it opens as a regular file, else 0 (no note then: the
+// load fails at once).
+std::uint64_t FileSizeForNote(const std::string& fileName) {
+    const OpenedFile probe = OpenForReading(fileName);
+    return probe.Error == 0 ? probe.Size : 0;
+}
+
 // The pane's text exactly as held, blocks joined by '\n'. Qt's plain-text view of
 // a document turns no-break spaces into plain blanks, which would change byte 0xA0
 // of a file that is only opened and saved again.
@@ -183,16 +190,44 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     SetScrollBars(false, false);
 }
 
+TMemo::TMemo(QWidget* parent, const QFont& font) : TMemo(nullptr) {
+    setFont(font);
+    setParent(parent);
+}
+
 void TMemo::LoadFromFile(std::string_view fileName) {
     const std::string name(fileName);
-    std::uint64_t size = 0;
-    {
-        const OpenedFile probe = OpenForReading(name);
-        size = probe.Error == 0 ? probe.Size : 0;
-    }
-    const SlowLoadNote note(this, name, size);
+    const SlowLoadNote note(this, name, FileSizeForNote(name));
     // Decoded whole first: a file that cannot be read leaves the text as it was.
-    setPlainText(ReadPaneText(name));
+    QString text = ReadPaneText(name);
+    waiting_.reset();
+    setPlainText(text);
+}
+
+void TMemo::LoadFromFileAtFirstShow(std::string_view fileName) {
+    std::string name(fileName);
+    QString text;
+    {
+        const SlowLoadNote note(this, name, FileSizeForNote(name));
+        text = ReadPaneText(name);
+    }
+    waiting_ = WaitingText{std::move(name), std::move(text)};
+}
+
+void TMemo::showEvent(QShowEvent* event) {
+    if (waiting_) {
+        // Laying out a long text is the slow half of a load; it gets the note too.
+        WaitingText waiting = std::move(*waiting_);
+        waiting_.reset();
+        const SlowLoadNote note(this, waiting.FileName, static_cast<std::uint64_t>(waiting.Text.size()));
+        setPlainText(waiting.Text);
+    }
+    QPlainTextEdit::showEvent(event);
+}
+
+void TMemo::Clear() {
+    waiting_.reset();
+    clear();
 }
 
 std::u32string TMemo::UnencodableCharacters(std::size_t most) const {
@@ -211,6 +246,7 @@ void TMemo::SaveToFile(std::string_view fileName) const {
 std::string TMemo::Text() const { return HeldText(*this).toStdString(); }
 
 void TMemo::SetText(std::string_view utf8Text) {
+    waiting_.reset();
     setPlainText(QString::fromUtf8(utf8Text.data(), static_cast<qsizetype>(utf8Text.size())));
 }
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,11 @@ class TMemo : public QPlainTextEdit {
 
 public:
     explicit TMemo(QWidget* parent);
+    // A pane in its own font from the start. An empty pane lays out its one empty
+    // line at once, in whatever font it has then; a pane made with the window's
+    // font and given its own afterwards would load the window's font as well,
+    // which costs start-up time in every window that is made hidden.
+    TMemo(QWidget* parent, const QFont& font);
 
     // The largest file a pane takes: far beyond any result text, and still a text
     // Qt lays out in seconds and within a gigabyte of memory.
@@ -34,6 +40,11 @@ public:
     // symbol for NUL). A load of several mebibytes shows a note and the busy cursor
     // while it runs.
     void LoadFromFile(std::string_view fileName);
+    // Reads the file now, with LoadFromFile's errors, and shows its text the first
+    // time the pane is shown: a pane of a window that may never open lays out no
+    // text at start-up. Until then the pane keeps the text it had; a later
+    // LoadFromFile, SetText or Clear replaces the waiting text.
+    void LoadFromFileAtFirstShow(std::string_view fileName);
     // Writes the text as Windows-1251, every line followed by CR LF (an empty
     // trailing line is not written, so a file of CR LF lines saves back unchanged);
     // a character the code page lacks is written '?'. The file is replaced only once
@@ -44,7 +55,7 @@ public:
     // the order they first stand; empty when the text saves without loss.
     std::u32string UnencodableCharacters(std::size_t most) const;
 
-    void Clear() { clear(); }
+    void Clear();
     // The whole text as UTF-8 with '\n' line ends.
     std::string Text() const;
     void SetText(std::string_view utf8Text);
@@ -57,6 +68,16 @@ public:
     void SetTextColor(TColor color);
     TColor TextColor() const;
     void SetBounds(int left, int top, int width, int height) { setGeometry(left, top, width, height); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct WaitingText {
+        std::string FileName;
+        QString Text;
+    };
+    std::optional<WaitingText> waiting_;
 };
 
 // A push button whose click runs OnClick under the error guard.

@@ -79,7 +79,8 @@ private slots:
         CreateWindowSet();
         QCOMPARE(Application->Forms().size(), std::size_t{12});
         QVERIFY(Form12 && Form6);
-        QCOMPARE(Bytes(Form5->Memo1->Text()), expected);
+        // Read at start: a change made afterwards never shows.
+        WriteBytes("Text_ins.txt", "changed at once\r\n");
 
         bool mainShown = false;
         bool aboutHiddenAtStart = false;

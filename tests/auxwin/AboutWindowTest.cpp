@@ -51,7 +51,6 @@ private slots:
         WriteBytes("Text_ins.txt", bytes.toStdString());
         Application->CreateForm(Form5);
         TForm5* about = Form5;
-        QCOMPARE(Bytes(about->Memo1->Text()), expected);
         QVERIFY(!about->isVisible());
 
         // A later change to the file shows only after the next start; what the

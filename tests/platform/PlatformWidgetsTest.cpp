@@ -217,6 +217,55 @@ private slots:
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
+    // A pane of a window made hidden: the file is read (and its errors raised) at
+    // once, the text reaches the pane when the window first shows, unless something
+    // has replaced the text meanwhile.
+    void LoadAtFirstShowReadsNowAndShowsTheTextWithTheWindow_data() {
+        QTest::addColumn<QByteArray>("before");  // done to the pane before the first show
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("nothing: the file as it was when read") << QByteArray() << QByteArray("first\n");
+        QTest::newRow("SetText wins") << QByteArray("set") << QByteArray("typed");
+        QTest::newRow("Clear wins") << QByteArray("clear") << QByteArray();
+        QTest::newRow("LoadFromFile wins") << QByteArray("load") << QByteArray("later\n");
+    }
+    void LoadAtFirstShowReadsNowAndShowsTheTextWithTheWindow() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, shown);
+        WriteBytes("pane.txt", "first\r\n");
+        WriteBytes("later.txt", "later\r\n");
+        TForm form;
+        QFont font(QStringLiteral("Times New Roman"));
+        font.setPixelSize(13);
+        auto* memo = new TMemo(form.Client(), font);
+        memo->SetText("old");
+        memo->LoadFromFileAtFirstShow("pane.txt");
+        QCOMPARE(Utf8(memo->Text()), QByteArray("old"));
+        WriteBytes("pane.txt", "changed\r\n");
+        if (before == "set") memo->SetText("typed");
+        if (before == "clear") memo->Clear();
+        if (before == "load") memo->LoadFromFile("later.txt");
+        form.Show();
+        QVERIFY(memo->isVisible());
+        QVERIFY(memo->parentWidget() == form.Client());
+        QCOMPARE(memo->font().family(), QStringLiteral("Times New Roman"));
+        QCOMPARE(memo->font().pixelSize(), 13);
+        QCOMPARE(Utf8(memo->Text()), shown);
+        // Shown again, the pane keeps what it holds now.
+        memo->SetText("edited");
+        form.Close();
+        form.Show();
+        QCOMPARE(Utf8(memo->Text()), QByteArray("edited"));
+    }
+
+    void LoadAtFirstShowOfAMissingFileThrowsAndLeavesNothingWaiting() {
+        TForm form;
+        auto* memo = new TMemo(form.Client());
+        memo->SetText("kept");
+        QVERIFY_THROWS_EXCEPTION(EFOpenError, memo->LoadFromFileAtFirstShow("output_app_missing.txt"));
+        form.Show();
+        QCOMPARE(Utf8(memo->Text()), QByteArray("kept"));
+    }
+
     // What a save would have to write as '?': the first few different characters.
     void UnencodableCharactersAreFoundInOrder() {
         TMemo memo(nullptr);
