@@ -38,4 +38,21 @@ int UsageError(std::string_view program, std::string_view problem) {
 
 bool IsOption(std::string_view argument) { return argument.size() > 1 && argument.front() == '-'; }
 
+FolderCommandLine ReadFolderCommandLine(int argc, char** argv, std::string_view program,
+                                        std::string_view help) {
+    FolderCommandLine line;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (const std::optional<int> status = AnswerInformationOption(arg, program, help))
+            return {std::nullopt, status};
+        if (IsOption(arg))
+            return {std::nullopt, UsageError(program, "неизвестный параметр \"" + std::string(arg) + "\"")};
+        if (line.Folder)
+            return {std::nullopt,
+                    UsageError(program, "лишний аргумент \"" + std::string(arg) + "\": каталог только один")};
+        line.Folder = std::string(arg);
+    }
+    return line;
+}
+
 }  // namespace cli

@@ -6,6 +6,7 @@
 // no Qt, so quellin answers before Qt starts, without a display.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace cli {
@@ -22,5 +23,15 @@ int UsageError(std::string_view program, std::string_view problem);
 
 // Written as an option: a '-' and something after it ("-" alone is a name).
 bool IsOption(std::string_view argument);
+
+// The command line of a program that takes at most one folder and no option but
+// the information ones: the folder when one is named, or the status to exit with
+// at once (the help or the version printed, or a wrong line said).
+struct FolderCommandLine {
+    std::optional<std::string> Folder;
+    std::optional<int> ExitStatus;
+};
+FolderCommandLine ReadFolderCommandLine(int argc, char** argv, std::string_view program,
+                                        std::string_view help);
 
 }  // namespace cli

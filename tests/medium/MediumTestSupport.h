@@ -18,6 +18,7 @@ namespace mediumtest {
 
 namespace fs = std::filesystem;
 
+using testsupport::CrLfLines;
 using testsupport::ReadBytes;
 using testsupport::WithoutRootRights;
 using testsupport::WriteBytes;

@@ -21,25 +21,10 @@
 
 namespace {
 
+using mediumtest::CrLfLines;
 using mediumtest::DemoCable;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-// The lines of a CR LF text without their line ends.
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
 
 TEST(MediumTextsTest, GainTableOfASmallSectionByteForByte) {
     // 20 dB at 0.512 MHz on 2.5 km: the four gains are 10^0, 10^-1, 10^-sqrt 2, 10^-sqrt 3.
@@ -74,7 +59,7 @@ MediumParameters WideNumbers() {
 // Every row of the table that starts at the line `header` has its cells ending at
 // the same columns as the header's labels, with nothing between the cells but blanks.
 void ExpectAlignedTable(const std::string& text, const std::string& headerUtf8, std::size_t cells) {
-    const std::vector<std::string> lines = Lines(text);
+    const std::vector<std::string> lines = CrLfLines(text);
     const std::string header = Utf8ToCp1251(headerUtf8);
     const auto start = std::find(lines.begin(), lines.end(), header);
     ASSERT_NE(start, lines.end()) << "no table header";

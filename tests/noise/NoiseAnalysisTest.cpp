@@ -34,7 +34,7 @@ std::string FirstLines(const std::string& text, std::size_t count) {
 
 // `text` with its line `number` (from 1) replaced by `line` (UTF-8).
 std::string WithLine(const std::string& text, std::size_t number, std::string_view line) {
-    std::vector<std::string> lines = SplitLines(text);
+    std::vector<std::string> lines = CrLfLines(text);
     lines.at(number - 1) = Cp(line);
     std::string joined;
     for (const std::string& l : lines) joined += l + "\r\n";

@@ -17,6 +17,7 @@
 #include "noise/NoiseAnalysis.h"
 #include "support/CapturingReporter.h"
 #include "support/Faults.h"
+#include "support/FileBytes.h"
 #include "support/TempDir.h"
 #include "textdata/Cp1251.h"
 #include "textdata/SiblingFiles.h"
@@ -31,26 +32,10 @@ inline const std::vector<std::string>& OutputFiles() {
     return names;
 }
 
+using testsupport::CrLfLines;
 using testsupport::ReadBytes;
 using testsupport::ThrownFault;
 using testsupport::WriteBytes;
-
-// The lines of a CR LF text, without their line ends; a text that ends with a
-// line end has no empty last element.
-inline std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
 
 inline std::string Cp(std::string_view utf8) { return Utf8ToCp1251(utf8); }
 

@@ -78,18 +78,9 @@ void PrintSummary(const MediumSummary& summary) {
 
 // Everything but the last word on a failure, which main keeps.
 int Run(int argc, char** argv) {
-    std::optional<std::string> folder;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (const std::optional<int> status = cli::AnswerInformationOption(arg, Program, HelpText))
-            return *status;
-        if (cli::IsOption(arg))
-            return cli::UsageError(Program, "неизвестный параметр \"" + std::string(arg) + "\"");
-        if (folder)
-            return cli::UsageError(Program,
-                                   "лишний аргумент \"" + std::string(arg) + "\": каталог только один");
-        folder = std::string(arg);
-    }
+    const cli::FolderCommandLine line = cli::ReadFolderCommandLine(argc, argv, Program, HelpText);
+    if (line.ExitStatus) return *line.ExitStatus;
+    const std::optional<std::string>& folder = line.Folder;
     if (folder) CheckFolder(*folder);
     PrintSummary(RunMedium(folder ? std::filesystem::path(*folder) : std::filesystem::path(".")));
     std::fflush(stdout);

@@ -96,18 +96,9 @@ void PrintFile(const std::filesystem::path& fileName) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::optional<std::string> folderArgument;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (const std::optional<int> status = cli::AnswerInformationOption(arg, Program, HelpText))
-            return *status;
-        if (cli::IsOption(arg))
-            return cli::UsageError(Program, "неизвестный параметр \"" + std::string(arg) + "\"");
-        if (folderArgument)
-            return cli::UsageError(Program,
-                                   "лишний аргумент \"" + std::string(arg) + "\": каталог только один");
-        folderArgument = std::string(arg);
-    }
+    const cli::FolderCommandLine line = cli::ReadFolderCommandLine(argc, argv, Program, HelpText);
+    if (line.ExitStatus) return *line.ExitStatus;
+    const std::optional<std::string>& folderArgument = line.Folder;
     // A closed printout is a failed write, not a signal that kills the tool.
     std::signal(SIGPIPE, SIG_IGN);
     try {
