@@ -6,16 +6,39 @@
 
 #include <cerrno>
 
-FileDescriptor::~FileDescriptor() {
-    if (descriptor_ >= 0) ::close(descriptor_);
+namespace filecalls {
+
+namespace {
+Calls current = System();
+}  // namespace
+
+const Calls& Current() { return current; }
+Calls System() { return Calls{&::write, &::fsync, &::close}; }
+Calls Replace(const Calls& calls) {
+    const Calls previous = current;
+    current = calls;
+    return previous;
 }
+
+}  // namespace filecalls
+
+FileDescriptor::~FileDescriptor() { Close(); }
 
 FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
     if (this != &other) {
-        if (descriptor_ >= 0) ::close(descriptor_);
+        Close();
         descriptor_ = other.Release();
     }
     return *this;
+}
+
+// No retry after EINTR: on Linux the descriptor is gone whatever close returns,
+// and a second close could hit a descriptor opened meanwhile elsewhere.
+int FileDescriptor::Close() noexcept {
+    const int descriptor = Release();
+    if (descriptor < 0) return 0;
+    if (filecalls::Current().Close(descriptor) == 0 || errno == EINTR) return 0;
+    return errno != 0 ? errno : EIO;
 }
 
 int FileDescriptor::Release() noexcept {
@@ -78,7 +101,7 @@ OpenedFile OpenForWriting(const std::filesystem::path& fileName) {
 
 bool WriteAll(int descriptor, const char* bytes, std::size_t count) {
     while (count > 0) {
-        const ssize_t written = ::write(descriptor, bytes, count);
+        const ssize_t written = filecalls::Current().Write(descriptor, bytes, count);
         if (written < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -87,6 +110,20 @@ bool WriteAll(int descriptor, const char* bytes, std::size_t count) {
         count -= static_cast<std::size_t>(written);
     }
     return true;
+}
+
+ssize_t ReadSome(int descriptor, char* buffer, std::size_t capacity) {
+    for (;;) {
+        const ssize_t count = ::read(descriptor, buffer, capacity);
+        if (count >= 0 || errno != EINTR) return count;
+    }
+}
+
+int SyncFile(int descriptor) {
+    for (;;) {
+        if (filecalls::Current().Sync(descriptor) == 0) return 0;
+        if (errno != EINTR) return errno != 0 ? errno : EIO;
+    }
 }
 
 std::string FileErrorReason(int error) {
@@ -99,7 +136,7 @@ std::string FileErrorReason(int error) {
             return "файл не найден";
         case EACCES:
         case EPERM:
-            return "доступ запрещен";
+            return "нет доступа";
         case EISDIR:
             return "это каталог";
         case ENOTDIR:
@@ -109,7 +146,7 @@ std::string FileErrorReason(int error) {
         case ENAMETOOLONG:
             return "слишком длинное имя";
         case ENOSPC:
-            return "нет места на диске";
+            return "недостаточно места на диске";
         case EDQUOT:
             return "исчерпана дисковая квота";
         case EROFS:
@@ -125,6 +162,12 @@ std::string FileErrorReason(int error) {
             return "файл занят";
         case EIO:
             return "ошибка ввода-вывода";
+        case EEXIST:
+            return "файл уже есть";
+        case EBUSY:
+            return "файл занят другой программой";
+        case EXDEV:
+            return "файлы на разных файловых системах";
         default:
             return "системная ошибка " + std::to_string(error);
     }
@@ -144,9 +187,6 @@ std::string FolderErrorReason(int error) {
             return "такого каталога нет";
         case ENOTDIR:
             return "это не каталог";
-        case EACCES:
-        case EPERM:
-            return "нет доступа";
         default:
             return FileErrorReason(error);
     }

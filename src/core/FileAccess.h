@@ -3,11 +3,15 @@
 // (a FIFO, a device, a socket, a folder), opening never blocks, and only a regular
 // file is used; anything else fails with a reason a user can read.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
-// An open file descriptor, closed when the object goes.
+// An open file descriptor, closed when the object goes. A reader may let it go so;
+// a writer closes it with Close and looks at the result, since a network file
+// system or a full disk reports a failed write-back only there.
 class FileDescriptor {
 public:
     FileDescriptor() = default;
@@ -21,6 +25,9 @@ public:
     int Get() const { return descriptor_; }
     bool IsOpen() const { return descriptor_ >= 0; }
     int Release() noexcept;
+    // Closes the descriptor (once: it is released whatever close says) and returns 0,
+    // or the errno value close failed with. 0 when nothing is open.
+    int Close() noexcept;
 
 private:
     int descriptor_ = -1;
@@ -49,9 +56,17 @@ OpenedFile OpenForWriting(const std::filesystem::path& fileName);
 // with errno set when the system refuses.
 bool WriteAll(int descriptor, const char* bytes, std::size_t count);
 
-// The reason for an errno value or NotRegularFileError, in Russian: "файл не
-// найден", "доступ запрещен", "не является обычным файлом", "нет места на
-// диске", ...; a code without a text of its own is named by its number.
+// One read(2) that goes on after interruptions: the count read (0 at the end), or
+// −1 with errno set. Every read loop of the program goes through it.
+ssize_t ReadSome(int descriptor, char* buffer, std::size_t capacity);
+
+// Makes what was written to the descriptor durable (fsync): 0, or the errno value.
+int SyncFile(int descriptor);
+
+// The one table of reasons for an errno value or NotRegularFileError, in Russian,
+// for every message of the program about a file: "файл не найден", "нет доступа",
+// "не является обычным файлом", "недостаточно места на диске", ...; a code without a
+// text of its own is named by its number.
 std::string FileErrorReason(int error);
 
 // Whether a command can work in the folder by its paths, as changing into it would
@@ -61,3 +76,19 @@ int FolderError(const std::filesystem::path& folder);
 // The reason for a folder's error, in Russian: "такого каталога нет", "это не
 // каталог", "нет доступа", or as FileErrorReason.
 std::string FolderErrorReason(int error);
+
+// The system calls through which every file is written, synced and closed. Tests
+// replace them to make a write, a sync or a close fail as a full disk or a network
+// file system makes it fail; nothing else changes them.
+namespace filecalls {
+struct Calls {
+    ssize_t (*Write)(int, const void*, std::size_t);
+    int (*Sync)(int);
+    int (*Close)(int);
+};
+// The calls in force, and the system's own.
+const Calls& Current();
+Calls System();
+// Puts `calls` in force and returns the calls that were.
+Calls Replace(const Calls& calls);
+}  // namespace filecalls

@@ -1,102 +1,47 @@
 #include "medium/MediumInputs.h"
 
-#include <cmath>
-#include <cstdint>
-#include <limits>
-#include <string>
+#include <array>
 
-#include "core/Errors.h"
-#include "medium/DoubleFormat.h"
-#include "textdata/FieldMessages.h"
-#include "textdata/NumberStream.h"
-
-// The one place where the medium meets the suite's number reader.
+#include "textdata/Workspace.h"
 
 namespace {
 
-// What each field is, in the words of the messages, what a read of it accepts
-// and, for the range check, what is allowed.
-struct FieldInfo {
-    const char* Name;
-    const char* Description;
-    const char* Expected;
-    const char* Allowed;
-};
+constexpr std::array<FieldSpec, 6> MediumFields{{
+    {"ResponseCount", "число значений амплитудно-частотной характеристики", FieldKind::Integer,
+     "целое число от 1 до 199", "от 1 до 199", [](double v) { return v >= 1 && v <= MediumMaxResponseCount; },
+     "100"},
+    {"ImpulseCount", "число отсчетов импульсной характеристики", FieldKind::Integer,
+     "целое число от 1 до 10000", "от 1 до 10000",
+     [](double v) { return v >= 1 && v <= MediumMaxImpulseCount; }, "200"},
+    {"SymbolRate", "скорость передачи символов, Мбод", FieldKind::Real, "число больше 0", "больше 0",
+     [](double v) { return v > 0; }, "2.048"},
+    {"CableLength", "длина участка кабеля, км", FieldKind::Real, "число не меньше 0", "не меньше 0",
+     [](double v) { return v >= 0; }, "2.2"},
+    {"Attenuation", "километрическое затухание на опорной частоте, дБ/км", FieldKind::Real,
+     "число не меньше 0", "не меньше 0", [](double v) { return v >= 0; }, "8.9"},
+    {"ReferenceFrequency", "опорная частота, МГц", FieldKind::Real, "число больше 0", "больше 0",
+     [](double v) { return v > 0; }, "1"},
+}};
 
-constexpr FieldInfo responseCountField{"ResponseCount", "число значений амплитудно-частотной характеристики",
-                                       "целое число от 1 до 199", "от 1 до 199"};
-constexpr FieldInfo impulseCountField{"ImpulseCount", "число отсчетов импульсной характеристики",
-                                      "целое число от 1 до 10000", "от 1 до 10000"};
-constexpr FieldInfo symbolRateField{"SymbolRate", "скорость передачи символов, Мбод", "число больше 0",
-                                    "больше 0"};
-constexpr FieldInfo cableLengthField{"CableLength", "длина участка кабеля, км", "число не меньше 0",
-                                     "не меньше 0"};
-constexpr FieldInfo attenuationField{"Attenuation", "километрическое затухание на опорной частоте, дБ/км",
-                                     "число не меньше 0", "не меньше 0"};
-constexpr FieldInfo referenceFrequencyField{"ReferenceFrequency", "опорная частота, МГц", "число больше 0",
-                                            "больше 0"};
-
-std::string FieldText(const FieldInfo& field) {
-    return std::string("поле ") + field.Name + " (" + field.Description + ")";
-}
-
-[[noreturn]] void ThrowFieldNotRead(NumberInputStream& stream, const FieldInfo& field,
-                                    const std::string& expected) {
-    ThrowNotRead(MediumParameterFile, stream, FieldText(field), expected);
-}
-
-[[noreturn]] void ThrowRange(const FieldInfo& field, const std::string& value) {
-    throw Exception(FilePrefix(MediumParameterFile) + ": " + FieldText(field) + " = " + value +
-                    ", допустимо " + field.Allowed);
-}
-
-// A number is taken only when its token ends with it: "2,2" or "100.5" would
-// otherwise be read as 2 or 100 and the rest blamed on the next field, or never
-// looked at when it is the last one.
-bool ReadWhole(NumberInputStream& stream, bool stored) {
-    return stored && stream.State() != StreamState::Failed && !stream.StoppedInsideToken();
-}
-
-std::int32_t ReadCount(NumberInputStream& stream, const FieldInfo& field, std::int32_t highest) {
-    std::int32_t value = 0;
-    const bool stored = stream.ReadInt(value);
-    if (!ReadWhole(stream, stored)) ThrowFieldNotRead(stream, field, field.Expected);
-    if (value < 1 || value > highest) ThrowRange(field, std::to_string(value));
-    return value;
-}
-
-enum class Lowest { AboveZero, ZeroOrAbove };
-
-double ReadReal(NumberInputStream& stream, const FieldInfo& field, Lowest lowest) {
-    // The single range is the suite's: a value beyond it is no number to any reader.
-    const std::string beyondSingle =
-        std::string(field.Expected) + " и не больше " + FormatDouble(std::numeric_limits<float>::max());
-    float value = 0;
-    bool stored = false;
-    try {
-        stored = stream.ReadFloat(value);
-    } catch (const EOverflow&) {
-        ThrowFieldNotRead(stream, field, beyondSingle);
-    }
-    if (!ReadWhole(stream, stored)) ThrowFieldNotRead(stream, field, field.Expected);
-    if (std::isinf(value)) ThrowFieldNotRead(stream, field, beyondSingle);
-    const bool allowed = lowest == Lowest::AboveZero ? value > 0 : value >= 0;
-    if (!allowed) ThrowRange(field, FormatFloat(value));
-    return static_cast<double>(value);
-}
+constexpr InputFileSpec MediumInput{MediumParameterFile, MediumFields};
 
 }  // namespace
 
-MediumParameters ReadMediumParameters(const std::filesystem::path& folder) {
-    NumberInputStream stream(folder / MediumParameterFile);
-    if (stream.State() == StreamState::Failed) ThrowNotOpened(MediumParameterFile, stream);
+const InputFileSpec& MediumInputSpec() { return MediumInput; }
+
+MediumParameters ReadMediumParameters(Workspace& workspace) {
+    const std::vector<double> values = ReadInputFile(workspace, MediumInput);
     MediumParameters p;
-    p.ResponseCount = ReadCount(stream, responseCountField, MediumMaxResponseCount);
-    p.ImpulseCount = ReadCount(stream, impulseCountField, MediumMaxImpulseCount);
-    p.SymbolRate = ReadReal(stream, symbolRateField, Lowest::AboveZero);
-    p.CableLength = ReadReal(stream, cableLengthField, Lowest::ZeroOrAbove);
-    p.Attenuation = ReadReal(stream, attenuationField, Lowest::ZeroOrAbove);
-    p.ReferenceFrequency = ReadReal(stream, referenceFrequencyField, Lowest::AboveZero);
-    stream.CloseStream();
+    p.ResponseCount = static_cast<std::int32_t>(values[0]);
+    p.ImpulseCount = static_cast<std::int32_t>(values[1]);
+    p.SymbolRate = values[2];
+    p.CableLength = values[3];
+    p.Attenuation = values[4];
+    p.ReferenceFrequency = values[5];
     return p;
+}
+
+MediumParameters ReadMediumParameters(const std::filesystem::path& folder) {
+    FolderWorkspace workspace(folder);
+    return ReadMediumParameters(workspace);
 }

@@ -1,7 +1,13 @@
 #include "medium/MediumModel.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <string>
+
+#include "core/Errors.h"
+#include "medium/MediumInputs.h"
+#include "textdata/DoubleFormat.h"
 
 namespace {
 
@@ -45,7 +51,29 @@ double SkinAreaUpTo(double k, double timeUs) {
     return std::erfc(k / (2.0 * std::sqrt(timeUs)));
 }
 
+namespace {
+
+// The parameter file's own ranges, so a caller that did not read the file gets the
+// same words for the same mistake.
+void CheckMediumParameters(const MediumParameters& p) {
+    const std::array<double, 6> values = {static_cast<double>(p.ResponseCount),
+                                          static_cast<double>(p.ImpulseCount),
+                                          p.SymbolRate,
+                                          p.CableLength,
+                                          p.Attenuation,
+                                          p.ReferenceFrequency};
+    const auto fields = MediumInputSpec().Fields;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (std::isfinite(values[i]) && fields[i].Accepts(values[i])) continue;
+        throw Exception("Параметры участка кабеля: " + FieldText(fields[i]) + " = " +
+                        FormatDouble(values[i]) + ", допустимо " + std::string(fields[i].Allowed));
+    }
+}
+
+}  // namespace
+
 MediumResult ComputeMedium(const MediumParameters& p) {
+    CheckMediumParameters(p);
     MediumResult r;
     const std::size_t q = static_cast<std::size_t>(p.ResponseCount);
     const std::size_t n = static_cast<std::size_t>(p.ImpulseCount);

@@ -68,6 +68,9 @@ struct MediumResult {
     double AreaAfterTable = 0;
 };
 
-// The whole computation. The parameters must be in their ranges (as ReadMediumParameters
-// leaves them): counts 1..MediumMax*, R and f0 positive, L and a0 non-negative, all finite.
+// The whole computation. The parameters must be in the ranges of the parameter file
+// (as ReadMediumParameters leaves them): counts 1..MediumMax*, R and f0 positive, L
+// and a0 non-negative, all finite; any other throws Exception «Параметры участка
+// кабеля: поле <Name> (<what it is>) = <value>, допустимо <range>» before anything is
+// computed.
 MediumResult ComputeMedium(const MediumParameters& p);

@@ -5,6 +5,7 @@
 #include "medium/MediumInputs.h"
 #include "medium/MediumTexts.h"
 #include "textdata/SiblingFiles.h"
+#include "textdata/Workspace.h"
 
 std::array<FileContent, 3> MediumFiles(const MediumParameters& p, const MediumResult& r) {
     return {FileContent{std::string(files::ChannelResponseData), MediumResponseDataText(p, r)},
@@ -12,11 +13,16 @@ std::array<FileContent, 3> MediumFiles(const MediumParameters& p, const MediumRe
             FileContent{std::string(files::MediumImpulse), MediumImpulseReportText(p, r)}};
 }
 
-MediumSummary RunMedium(const std::filesystem::path& folder) {
+MediumSummary RunMedium(Workspace& workspace) {
     MediumSummary summary;
-    summary.Parameters = ReadMediumParameters(folder);
+    summary.Parameters = ReadMediumParameters(workspace);
     summary.Result = ComputeMedium(summary.Parameters);
     const std::array<FileContent, 3> outputs = MediumFiles(summary.Parameters, summary.Result);
-    ReplaceFiles(folder, outputs);
+    workspace.ReplaceFiles(outputs);
     return summary;
+}
+
+MediumSummary RunMedium(const std::filesystem::path& folder) {
+    FolderWorkspace workspace(folder);
+    return RunMedium(workspace);
 }

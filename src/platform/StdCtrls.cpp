@@ -89,8 +89,7 @@ QString ReadPaneText(const std::string& fileName) {
     std::unique_ptr<char[]> chunk(new char[ReadChunkBytes]);
     std::uint64_t total = 0;
     for (;;) {
-        const ssize_t count = ::read(file.Descriptor.Get(), chunk.get(), ReadChunkBytes);
-        if (count < 0 && errno == EINTR) continue;
+        const ssize_t count = ReadSome(file.Descriptor.Get(), chunk.get(), ReadChunkBytes);
         if (count < 0) throw EFOpenError(fileName, FileErrorReason(errno != 0 ? errno : EIO));
         if (count == 0) break;
         total += static_cast<std::uint64_t>(count);

@@ -1,7 +1,5 @@
 #include "textdata/ByteSource.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -14,13 +12,10 @@ FileSource::FileSource(const std::filesystem::path& fileName) {
 
 std::size_t FileSource::Read(char* buffer, std::size_t capacity) {
     if (error_ != 0 || capacity == 0) return 0;
-    for (;;) {
-        const ssize_t count = ::read(file_.Get(), buffer, capacity);
-        if (count >= 0) return static_cast<std::size_t>(count);
-        if (errno == EINTR) continue;
-        error_ = errno != 0 ? errno : EIO;
-        return 0;
-    }
+    const ssize_t count = ReadSome(file_.Get(), buffer, capacity);
+    if (count >= 0) return static_cast<std::size_t>(count);
+    error_ = errno != 0 ? errno : EIO;
+    return 0;
 }
 
 std::string FileSource::FailureReason() const {
@@ -46,9 +41,19 @@ FileSink::FileSink(const std::filesystem::path& fileName) {
 
 bool FileSink::Write(const char* bytes, std::size_t count) {
     if (error_ != 0) return false;
+    if (!file_.IsOpen()) {
+        error_ = EBADF;
+        return false;
+    }
     if (WriteAll(file_.Get(), bytes, count)) return true;
     error_ = errno != 0 ? errno : EIO;
     return false;
+}
+
+bool FileSink::Close() {
+    const int failure = file_.Close();
+    if (error_ == 0) error_ = failure;
+    return error_ == 0;
 }
 
 std::string FileSink::FailureReason() const { return error_ != 0 ? FileErrorReason(error_) : std::string(); }

@@ -74,6 +74,10 @@ public:
     // Appends all the bytes; false when the destination refuses them, and Failed()
     // from then on.
     virtual bool Write(const char* bytes, std::size_t count) = 0;
+    // Ends the writing: false when the destination refuses what was written (a full
+    // disk or a network file system may say so only here), and Failed() from then
+    // on. Writes after it fail.
+    virtual bool Close() { return !Failed(); }
     virtual bool Failed() const = 0;
     // Why it failed, in Russian; empty when it did not or cannot tell.
     virtual std::string FailureReason() const { return {}; }
@@ -87,6 +91,7 @@ public:
     explicit FileSink(const std::filesystem::path& fileName);
 
     bool Write(const char* bytes, std::size_t count) override;
+    bool Close() override;
     bool Failed() const override { return error_ != 0; }
     std::string FailureReason() const override;
 

@@ -412,6 +412,9 @@ void NumberOutputStream::WriteLineEnd() {
 void NumberOutputStream::CloseStream() {
     if (!sink_) return;
     if (state_ == StreamState::Good) Flush();
+    // A failed write-back is reported at the close: the file then lacks what the
+    // stream wrote, as after a failed write.
+    if (state_ == StreamState::Good && !sink_->Close()) Fail();
     sink_.reset();
     buffer_.clear();
 }

@@ -139,8 +139,10 @@ public:
     // write per line. A write the file system refuses fails the stream; what
     // reached the file stays.
     void WriteLineEnd();
-    // Writes what is buffered and closes the file; a second call, or a call on a
-    // stream that never opened, does nothing. Never throws.
+    // Writes what is buffered and closes the file; a close that the file system
+    // refuses (a failed write-back) fails the stream with its reason, as a failed
+    // write does. A second call, or a call on a stream that never opened, does
+    // nothing. Never throws.
     void CloseStream();
 
     StreamState State() const { return state_; }

@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "core/FileAccess.h"
+#include "core/FileReplacement.h"
 #include "textdata/ByteSource.h"
 
 class Workspace {
@@ -21,6 +23,10 @@ public:
     // The named file, created or emptied at once; a sink that fails from the start
     // when it cannot be.
     virtual std::unique_ptr<ByteSink> CreateOutput(std::string_view name) = 0;
+    // Replaces the named files whole, all of them or none (ReplaceFiles for a folder):
+    // the way every calculator of the suite writes its results. Throws
+    // EFCreateError naming the file that could not be written.
+    virtual void ReplaceFiles(std::span<const FileContent> files) = 0;
 };
 
 // The files of a folder; the working directory for an empty path.
@@ -33,6 +39,8 @@ public:
     std::unique_ptr<ByteSink> CreateOutput(std::string_view name) override {
         return std::make_unique<FileSink>(folder_ / name);
     }
+    void ReplaceFiles(std::span<const FileContent> files) override { ::ReplaceFiles(folder_, files); }
+    const std::filesystem::path& Folder() const { return folder_; }
 
 private:
     std::filesystem::path folder_;
@@ -54,5 +62,8 @@ public:
         std::string& bytes = Files[std::string(name)];
         bytes.clear();
         return std::make_unique<MemorySink>(bytes);
+    }
+    void ReplaceFiles(std::span<const FileContent> files) override {
+        for (const FileContent& file : files) Files[file.Name] = file.Bytes;
     }
 };

@@ -1,6 +1,7 @@
 // The cable section's model against the physics it stands for: the gain law, the
 // impulse response, and the one tying them together, checked numerically.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +12,10 @@
 #include <vector>
 
 #include "MediumTestSupport.h"
+#include "core/Errors.h"
 #include "medium/MediumModel.h"
+#include "medium/MediumTexts.h"
+#include "textdata/Cp1251.h"
 
 namespace {
 
@@ -200,6 +204,48 @@ TEST(MediumImpulseTest, FourierTransformOfThePulseHasTheGainAsMagnitude) {
             std::exp(-k * std::sqrt(std::complex<double>(0, 2 * std::numbers::pi * f)));
         EXPECT_LT(std::abs(transform - skin), 1e-5);
     }
+}
+
+// A caller that did not read the parameter file gets the file's words for a value
+// out of its range, and nothing is computed.
+TEST(MediumComputationTest, ParametersOutsideTheirRangesAreRefusedBeforeAnythingIsComputed) {
+    struct Row {
+        const char* name;
+        void (*change)(MediumParameters&);
+        const char* message;
+    };
+    const Row rows[] = {
+        {"NoGains", [](MediumParameters& p) { p.ResponseCount = 0; },
+         "Параметры участка кабеля: поле ResponseCount (число значений амплитудно-частотной характеристики) "
+         "= "
+         "0, допустимо от 1 до 199"},
+        {"NegativeImpulseCount", [](MediumParameters& p) { p.ImpulseCount = -5; },
+         "Параметры участка кабеля: поле ImpulseCount (число отсчетов импульсной характеристики) = -5, "
+         "допустимо от 1 до 10000"},
+        {"NotANumberLength", [](MediumParameters& p) { p.CableLength = std::nan(""); },
+         "Параметры участка кабеля: поле CableLength (длина участка кабеля, км) = nan, допустимо не меньше "
+         "0"},
+        {"InfiniteRate", [](MediumParameters& p) { p.SymbolRate = INFINITY; },
+         "Параметры участка кабеля: поле SymbolRate (скорость передачи символов, Мбод) = inf, допустимо "
+         "больше 0"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MediumParameters p = DemoCable();
+        row.change(p);
+        EXPECT_THAT([&p] { ComputeMedium(p); }, ::testing::ThrowsMessage<Exception>(row.message));
+    }
+}
+
+// The texts of a result with no samples (one made without ComputeMedium) say so
+// rather than reach for a first sample that is not there.
+TEST(MediumComputationTest, TextsOfAnEmptyResultAreWhole) {
+    const MediumParameters p = DemoCable();
+    const MediumResult empty;
+    EXPECT_THAT(MediumImpulseReportText(p, empty),
+                ::testing::HasSubstr(Utf8ToCp1251("n = 0: таблица пуста")));
+    EXPECT_EQ(MediumResponseDataText(p, empty), "2.2 2.048\r\n");
+    EXPECT_FALSE(MediumResponseReportText(p, empty).empty());
 }
 
 }  // namespace

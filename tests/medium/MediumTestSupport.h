@@ -4,14 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "medium/MediumModel.h"
 #include "support/FileBytes.h"
-#include "support/TempDir.h"
+#include "support/ScratchFolder.h"
 #include "support/WithoutRootRights.h"
 
 namespace mediumtest {
@@ -19,18 +18,10 @@ namespace mediumtest {
 namespace fs = std::filesystem;
 
 using testsupport::CrLfLines;
+using testsupport::Listing;
 using testsupport::ReadBytes;
 using testsupport::WithoutRootRights;
 using testsupport::WriteBytes;
-
-// The names in a folder, sorted.
-inline std::vector<std::string> Listing(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // The three files the medium writes, in the order it replaces them.
 inline const std::vector<std::string>& OutputNames() {
@@ -51,31 +42,13 @@ inline MediumParameters DemoCable() {
     return p;
 }
 
-// A fresh folder per test, readable by everyone (so a test may look at it with
-// fewer rights), removed with everything in it afterwards.
-class ScratchFolderTest : public ::testing::Test {
+// A fresh folder per test; the three output files of an earlier run on demand.
+class ScratchFolderTest : public testsupport::ScratchFolderTest {
 protected:
-    void SetUp() override {
-        fs::permissions(Dir(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                   fs::perms::others_read | fs::perms::others_exec);
-    }
-
-    const fs::path& Dir() const { return dir_.Path(); }
-    fs::path Path(const std::string& name) const { return dir_ / name; }
-
-    // The three output files filled with text of an earlier run, so a test sees
-    // whether any of them changed.
-    void WriteOldOutputs(const fs::path& folder) const {
-        for (const std::string& name : OutputNames()) WriteBytes(folder / name, "earlier " + name + "\r\n");
-    }
+    static void WriteOldOutputs(const fs::path& folder) { testsupport::WriteOldFiles(folder, OutputNames()); }
     static void ExpectOldOutputs(const fs::path& folder) {
-        for (const std::string& name : OutputNames()) {
-            EXPECT_EQ(ReadBytes(folder / name), "earlier " + name + "\r\n") << name;
-        }
+        testsupport::ExpectOldFiles(folder, OutputNames());
     }
-
-private:
-    testsupport::TempDir dir_;
 };
 
 }  // namespace mediumtest

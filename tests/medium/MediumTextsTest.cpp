@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "MediumTestSupport.h"
-#include "medium/DoubleFormat.h"
 #include "medium/MediumTexts.h"
 #include "textdata/Cp1251.h"
+#include "textdata/DoubleFormat.h"
 #include "textdata/NumberStream.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "NoiseTestSupport.h"
 #include "core/Errors.h"
 #include "noise/NoiseAnalysis.h"
+#include "support/FailingFileCalls.h"
 #include "support/HostileFiles.h"
 #include "support/ScopedLocale.h"
 #include "textdata/NumberStream.h"
@@ -345,6 +346,19 @@ TEST_F(NoiseAnalysisTest, OutputThatCannotBeCreatedIsNotShownAsAResult) {
                 ::testing::ThrowsMessage<EFCreateError>(::testing::HasSubstr("\"output_app_2_gdn.txt\"")));
     EXPECT_EQ(Output("output_app_2.txt"), Golden("output_app_2.txt"));
     EXPECT_EQ(Output("output_app_2_ddn.txt"), Golden("output_app_2_ddn.txt"));
+}
+
+// A network file system or a full disk may refuse what was written only when the
+// file is closed: that is a failed write, named with the file and the reason, and
+// the command does not end as a success.
+TEST_F(NoiseAnalysisTest, CloseThatFailsIsAFailedWrite) {
+    WriteExampleInputs();
+    {
+        testsupport::FailingFileCalls failing(testsupport::FailingFileCalls::Step::Close, ENOSPC);
+        EXPECT_THAT([this] { RunNoiseAnalysis(Dir()); },
+                    ::testing::ThrowsMessage<EFCreateError>(
+                        "Не удается записать файл \"output_app_2.txt\": недостаточно места на диске"));
+    }
 }
 
 // Whatever lies under an input's name instead of a file, the command stops at once

@@ -4,21 +4,14 @@
 // standard error and the four files are left as the window command leaves them),
 // 2 for a wrong command line.
 
-#include <unistd.h>
-
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <exception>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "core/CommandLine.h"
+#include "calc/FolderTool.h"
 #include "core/Errors.h"
 #include "core/FileAccess.h"
-#include "core/Reporter.h"
 #include "noise/NoiseAnalysis.h"
 #include "textdata/Cp1251.h"
 #include "textdata/SiblingFiles.h"
@@ -45,17 +38,6 @@ constexpr std::string_view HelpText =
     "или при записи (сообщение выводится в стандартный поток ошибок); 2 - неверная\n"
     "командная строка.\n";
 
-// A reader of the printout that has gone away (quellin-noise | head) ends the
-// printout, quietly: the four files are complete by then.
-struct PrintoutClosed {};
-
-void Print(const std::string& text) {
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-        if (errno == EPIPE) throw PrintoutClosed();
-        throw Exception("Не удается вывести результат: " + FileErrorReason(errno != 0 ? errno : EIO));
-    }
-}
-
 // The tool's stand-in for the two pane loads: each prints its file as UTF-8, a
 // piece at a time (one write each), CR LF as LF.
 void PrintFile(const std::filesystem::path& fileName) {
@@ -65,8 +47,7 @@ void PrintFile(const std::filesystem::path& fileName) {
     std::size_t held = 0;  // a CR kept from the end of the last piece
     char last = '\n';
     for (;;) {
-        const ssize_t count = ::read(file.Descriptor.Get(), piece.data() + held, piece.size() - held);
-        if (count < 0 && errno == EINTR) continue;
+        const ssize_t count = ReadSome(file.Descriptor.Get(), piece.data() + held, piece.size() - held);
         if (count < 0) throw EFOpenError(fileName.filename().string(), FileErrorReason(errno));
         const std::size_t end = held + static_cast<std::size_t>(count);
         if (count == 0) break;
@@ -80,45 +61,25 @@ void PrintFile(const std::filesystem::path& fileName) {
         kept -= held;
         if (kept > 0) {
             last = piece[kept - 1];
-            Print(Cp1251ToUtf8(std::string_view(piece.data(), kept)));
+            PrintOut(Cp1251ToUtf8(std::string_view(piece.data(), kept)));
         }
         if (held) piece[0] = '\r';
     }
     if (held) {
-        Print("\r");
+        PrintOut("\r");
         last = '\r';
     }
     // The table ends without a line end unless its last row is full; the
     // chart must still start on a line of its own.
-    if (last != '\n') Print("\n");
+    if (last != '\n') PrintOut("\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const cli::FolderCommandLine line = cli::ReadFolderCommandLine(argc, argv, Program, HelpText);
-    if (line.ExitStatus) return *line.ExitStatus;
-    const std::optional<std::string>& folderArgument = line.Folder;
-    // A closed printout is a failed write, not a signal that kills the tool.
-    std::signal(SIGPIPE, SIG_IGN);
-    try {
-        std::filesystem::path folder;
-        if (folderArgument) {
-            folder = *folderArgument;
-            if (const int error = FolderError(folder)) {
-                throw Exception("Не удается перейти в каталог \"" + *folderArgument +
-                                "\": " + FolderErrorReason(error));
-            }
-        }
+    return RunFolderTool(argc, argv, FolderTool{Program, HelpText}, [](const std::filesystem::path& folder) {
         RunNoiseAnalysis(folder);
         PrintFile(folder / files::NoiseDeviationTable);
         PrintFile(folder / files::NoiseTextChart);
-        return 0;
-    } catch (const PrintoutClosed&) {
-        return 0;
-    } catch (const std::exception& error) {
-        std::fflush(stdout);
-        Reporter().ShowError(ErrorText(error));
-        return 1;
-    }
+    });
 }

@@ -1,4 +1,4 @@
-#include "medium/DoubleFormat.h"
+#include "textdata/DoubleFormat.h"
 
 #include <array>
 #include <bit>
@@ -11,25 +11,25 @@ namespace {
 
 // Decimal exponents of the quick path: far wider than any value a calculator of
 // the suite writes. Everything outside goes the slow, always exact way.
-constexpr int quickLowest = -60;
-constexpr int quickHighest = 60;
+constexpr int QuickLowest = -60;
+constexpr int QuickHighest = 60;
 
 // 10^k as the double nearest to it (pow is within an ulp), for the shift that
 // brings a value's six leading digits before the point.
 class PowersOfTen {
 public:
     PowersOfTen() {
-        for (int k = lowest; k <= highest; ++k) values_[k - lowest] = std::pow(10.0, static_cast<double>(k));
+        for (int k = Lowest; k <= Highest; ++k) values_[k - Lowest] = std::pow(10.0, static_cast<double>(k));
     }
-    double operator[](int k) const { return values_[k - lowest]; }
+    double operator[](int k) const { return values_[k - Lowest]; }
 
 private:
-    static constexpr int lowest = 5 - quickHighest - 1;
-    static constexpr int highest = 5 - quickLowest + 1;
-    std::array<double, highest - lowest + 1> values_{};
+    static constexpr int Lowest = 5 - QuickHighest - 1;
+    static constexpr int Highest = 5 - QuickLowest + 1;
+    std::array<double, Highest - Lowest + 1> values_{};
 };
 
-const PowersOfTen powersOfTen;
+const PowersOfTen PowersOfTenTable;
 
 std::size_t WriteExact(double value, char* buffer) {
     const auto result = std::to_chars(buffer, buffer + DoubleTextLimit, value, std::chars_format::general, 6);
@@ -44,11 +44,11 @@ bool SixDigits(double value, std::uint32_t& digits, int& exponent) {
     // one below it (78913/2^18 is lg 2 to 6 digits, exact enough for |b| < 1650).
     const int binary = static_cast<int>((std::bit_cast<std::uint64_t>(value) >> 52) & 0x7FF) - 1023;
     exponent = (binary * 78913) >> 18;
-    if (exponent < quickLowest || exponent > quickHighest) return false;
-    double scaled = value * powersOfTen[5 - exponent];
+    if (exponent < QuickLowest || exponent > QuickHighest) return false;
+    double scaled = value * PowersOfTenTable[5 - exponent];
     if (scaled >= 1000000.0) {
         ++exponent;
-        scaled = value * powersOfTen[5 - exponent];
+        scaled = value * PowersOfTenTable[5 - exponent];
     }
     // Both roundings (the power of ten, the product) leave scaled within 4e-10 of
     // the exact value·10^(5−exponent) < 1e6; a fraction that near one half could

@@ -1,5 +1,7 @@
-#include "medium/AtomicFiles.h"
+#include "core/FileReplacement.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,18 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The usual reasons in Russian, like every other message of the suite; the
-// system's own text for anything rarer.
-std::string ReasonText(const std::error_code& error) {
-    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)
-        return "нет доступа";
-    if (error == std::errc::read_only_file_system) return "файловая система только для чтения";
-    if (error == std::errc::no_space_on_device) return "нет места на диске";
-    if (error == std::errc::file_too_large) return "файл слишком велик";
-    if (error == std::errc::is_a_directory) return "это каталог";
-    if (error == std::errc::no_such_file_or_directory) return "такого каталога нет";
-    return FileErrorReason(error.value());
-}
+// Every file is written into the folder, so a name that is missing or no folder is
+// the folder's fault: the folder's words for those, the one table for the rest.
+std::string ReasonText(const std::error_code& error) { return FolderErrorReason(error.value()); }
 
 std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
 
@@ -59,26 +52,46 @@ private:
     std::mt19937 engine_;
 };
 
-// Writes the bytes to a new file at `path`; false with `error` set when the file
-// cannot be created or written whole. A file that was created is removed again.
-bool WriteNewFile(const fs::path& path, const std::string& bytes, std::error_code& error) {
-    // "x": fails when the name exists, so a file of someone else's is never written over.
-    std::FILE* file = std::fopen(path.string().c_str(), "wbx");
-    if (!file) {
+// Writes the bytes to a new file at `path` with the permission bits `mode`, syncs
+// and closes it; false with `error` set when any step fails. Unbuffered, so no
+// library buffer can swallow a failed write; a file that was created is removed again.
+bool WriteNewFile(const fs::path& path, const std::string& bytes, mode_t mode, std::error_code& error) {
+    // O_EXCL: fails when the name exists, so a file of someone else's is never written over.
+    int descriptor = -1;
+    do {
+        descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0) {
         error = LastError();
         return false;
     }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (!ok) error = LastError();
-    if (std::fclose(file) != 0 && ok) {
-        ok = false;
-        error = LastError();
+    FileDescriptor file(descriptor);
+    // The umask applied at the creation; the bits of the file replaced are kept whole.
+    if (::fchmod(descriptor, mode) != 0) {
+        // Some file systems keep no modes (FAT); the file is still written.
     }
-    if (!ok) {
+    int failure = 0;
+    if (!WriteAll(descriptor, bytes.data(), bytes.size())) failure = errno != 0 ? errno : EIO;
+    if (failure == 0) failure = SyncFile(descriptor);
+    const int closeFailure = file.Close();
+    if (failure == 0) failure = closeFailure;
+    if (failure != 0) {
+        error = std::error_code(failure, std::generic_category());
         std::error_code ignored;
         fs::remove(path, ignored);
+        return false;
     }
-    return ok;
+    return true;
+}
+
+// The permission bits a replacement takes: those of the file it replaces, or those
+// of a new file (the umask applies) when there is none.
+mode_t ModeFor(const fs::path& target) {
+    struct stat status {};
+    if (::stat(target.c_str(), &status) == 0 && S_ISREG(status.st_mode)) return status.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 
 // Creates a temporary beside the target with the bytes; its path, or nothing with
@@ -86,9 +99,10 @@ bool WriteNewFile(const fs::path& path, const std::string& bytes, std::error_cod
 std::optional<fs::path> WriteTemporary(const fs::path& folder, const std::string& name,
                                        const std::string& bytes, TemporaryNames& names,
                                        std::error_code& error) {
+    const mode_t mode = ModeFor(folder / name);
     for (int attempt = 0; attempt < 16; ++attempt) {
         const fs::path path = folder / names.For(name);
-        if (WriteNewFile(path, bytes, error)) return path;
+        if (WriteNewFile(path, bytes, mode, error)) return path;
         if (error != std::errc::file_exists) return std::nullopt;
     }
     return std::nullopt;
@@ -126,8 +140,7 @@ OldTarget KeepOldTarget(const fs::path& folder, const std::string& name, Tempora
     std::string bytes;
     char chunk[65536];
     for (;;) {
-        const ssize_t count = ::read(file.Descriptor.Get(), chunk, sizeof chunk);
-        if (count < 0 && errno == EINTR) continue;
+        const ssize_t count = ReadSome(file.Descriptor.Get(), chunk, sizeof chunk);
         if (count < 0) return old;
         if (count == 0) break;
         bytes.append(chunk, static_cast<std::size_t>(count));
@@ -140,6 +153,26 @@ OldTarget KeepOldTarget(const fs::path& folder, const std::string& name, Tempora
 void RemoveQuietly(const fs::path& path) {
     std::error_code ignored;
     fs::remove(path, ignored);
+}
+
+// The folder's entries made durable, so the renames survive a crash. A file system
+// that cannot sync a folder (EINVAL) has nothing to make durable that way.
+void SyncFolder(const fs::path& folder) {
+    const fs::path path = folder.empty() ? fs::path(".") : folder;
+    int descriptor = -1;
+    do {
+        descriptor = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (descriptor < 0 && errno == EINTR);
+    int failure = descriptor < 0 ? errno : 0;
+    if (descriptor >= 0) {
+        FileDescriptor file(descriptor);
+        failure = SyncFile(descriptor);
+        if (failure == 0) failure = file.Close();
+    }
+    if (failure != 0 && failure != EINVAL && failure != EROFS) {
+        throw Exception("Не удается сохранить на диске каталог \"" + path.string() +
+                        "\": " + FileErrorReason(failure));
+    }
 }
 
 }  // namespace
@@ -207,4 +240,5 @@ void ReplaceFiles(const fs::path& folder, std::span<const FileContent> files) {
         throw EFCreateError(files[i].Name, ReasonText(error));
     }
     removeLinks();
+    SyncFolder(folder);
 }
