@@ -72,6 +72,10 @@ std::string CalculatorHelp(const CalculatorDescription& c) {
         "\nПараметры:\n"
         "  -h, --help   эта справка\n"
         "  --version    версия программы\n";
+    if (c.Input)
+        help += "  --template   записать в КАТАЛОГ шаблон " + std::string(c.Input->FileName) +
+                " с пояснением\n"
+                "               каждого значения (если такого файла там нет) и закончить\n";
     help +=
         "\nКод завершения: 0 - файлы записаны; 1 - ошибка во входных данных или при записи\n"
         "(сообщение выводится в стандартный поток ошибок, прежние файлы не меняются);\n"
@@ -81,7 +85,11 @@ std::string CalculatorHelp(const CalculatorDescription& c) {
 
 int RunCalculatorTool(int argc, char** argv, const CalculatorDescription& calculator) {
     const std::string help = CalculatorHelp(calculator);
-    const FolderTool tool{calculator.Program, help, calculator.Input};
+    const std::string title = std::string(calculator.Input ? calculator.Input->FileName : "") + ": " +
+                              std::string(calculator.Title) + " (программа " +
+                              std::to_string(calculator.Number) + ", " + std::string(calculator.Program) +
+                              ")";
+    const FolderTool tool{calculator.Program, help, calculator.Input, title};
     return RunFolderTool(argc, argv, tool, [&calculator](const std::filesystem::path& folder) {
         FolderWorkspace workspace(folder);
         PrintOut(calculator.Run(workspace));

@@ -7,9 +7,11 @@
 #include <new>
 #include <optional>
 
+#include "calc/InputFile.h"
 #include "core/CommandLine.h"
 #include "core/Errors.h"
 #include "core/FileAccess.h"
+#include "core/FileReplacement.h"
 #include "core/Reporter.h"
 
 namespace {
@@ -38,6 +40,25 @@ std::filesystem::path CheckedFolder(const std::optional<std::string>& folder) {
     return *folder;
 }
 
+constexpr std::string_view TemplateFlag = "--template";
+
+// A file the user filled in is never written over: the template goes only where
+// there is none.
+void WriteTemplate(const FolderTool& tool, const std::filesystem::path& folder) {
+    const std::string name(tool.Input->FileName);
+    try {
+        CreateNewFile(folder, name, InputFileTemplate(*tool.Input, tool.TemplateTitle));
+    } catch (const EFCreateError&) {
+        std::error_code ignored;
+        if (std::filesystem::exists(folder / name, ignored)) {
+            throw Exception("Файл \"" + name + "\" уже есть: шаблон записывается только на место файла, " +
+                            "которого нет, чтобы не потерять его значения");
+        }
+        throw;
+    }
+    PrintOut("Записан шаблон " + name + "\n");
+}
+
 }  // namespace
 
 void PrintOut(std::string_view text) {
@@ -50,11 +71,18 @@ void PrintOut(std::string_view text) {
 int RunFolderTool(int argc, char** argv, const FolderTool& tool,
                   const std::function<void(const std::filesystem::path& folder)>& run) {
     try {
-        const cli::FolderCommandLine line = cli::ReadFolderCommandLine(argc, argv, tool.Program, tool.Help);
+        const cli::FolderCommandLine line =
+            tool.Input ? cli::ReadFolderCommandLine(argc, argv, tool.Program, tool.Help, {TemplateFlag})
+                       : cli::ReadFolderCommandLine(argc, argv, tool.Program, tool.Help);
         if (line.ExitStatus) return *line.ExitStatus;
         // A closed printout is a failed write, not a signal that kills the tool.
         std::signal(SIGPIPE, SIG_IGN);
-        run(CheckedFolder(line.Folder));
+        const std::filesystem::path folder = CheckedFolder(line.Folder);
+        if (!line.Flags.empty()) {
+            WriteTemplate(tool, folder);
+        } else {
+            run(folder);
+        }
         std::fflush(stdout);
         return 0;
     } catch (const PrintoutClosed&) {

@@ -1,11 +1,14 @@
 #include "calc/InputFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "core/Errors.h"
 #include "textdata/ByteSource.h"
+#include "textdata/Cp1251.h"
 #include "textdata/DoubleFormat.h"
 #include "textdata/FieldMessages.h"
 #include "textdata/NumberStream.h"
@@ -23,7 +26,8 @@ constexpr std::size_t ReadChunkBytes = 4096;
 // The file's tokens, one at a time, through a buffer of fixed size: a file of any
 // size costs the same, and nothing after the last token wanted is read. White space
 // is what the number streams skip (0x09 to 0x0D and the blank); the byte 0x1A ends
-// the text, as it ends it for them.
+// the text, as it ends it for them. A ";" starts a comment that runs to the line
+// end. Lines end at LF, CR LF or a lone CR, and are counted from 1.
 class Tokens {
 public:
     Tokens(std::unique_ptr<ByteSource> source, std::string_view fileName)
@@ -31,6 +35,7 @@ public:
 
     struct Token {
         bool Found = false;
+        int Line = 0;
         std::string Bytes;  // at most KeptTokenLimit bytes
         bool Cut = false;   // longer than KeptTokenLimit
         std::string Quoted() const {
@@ -38,28 +43,83 @@ public:
         }
     };
 
+    // A line that holds only a comment, with the first word of the comment (letters,
+    // digits and "_"): a template's comment begins with the field's name.
+    struct CommentLine {
+        int Line = 0;
+        std::string FirstWord;
+    };
+
+    // The next token; the comment-only lines passed on the way to it are in
+    // CommentLines() until the next call.
     Token Next() {
+        commentLines_.clear();
         Token token;
         int byte = Peek();
-        while (byte >= 0 && IsWhiteSpace(byte)) {
-            Take();
+        for (;;) {
+            while (byte >= 0 && IsWhiteSpace(byte)) {
+                Advance();
+                byte = Peek();
+            }
+            if (byte != ';') break;
+            SkipComment();
             byte = Peek();
         }
         if (byte < 0) return token;
         token.Found = true;
-        while (byte >= 0 && !IsWhiteSpace(byte)) {
+        token.Line = line_;
+        tokenOnLine_ = true;
+        while (byte >= 0 && !IsWhiteSpace(byte) && byte != ';') {
             if (token.Bytes.size() < KeptTokenLimit)
                 token.Bytes += static_cast<char>(byte);
             else
                 token.Cut = true;
-            Take();
+            Advance();
             byte = Peek();
         }
         return token;
     }
 
+    const std::vector<CommentLine>& CommentLines() const { return commentLines_; }
+
 private:
     static bool IsWhiteSpace(int byte) { return byte == ' ' || (byte >= 0x09 && byte <= 0x0D); }
+    static bool IsLineEnd(int byte) { return byte == '\n' || byte == '\r'; }
+    static bool IsWordByte(int byte) {
+        return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+               byte == '_';
+    }
+
+    // From the ";" to the line end, which is left for Advance to count.
+    void SkipComment() {
+        const bool alone = !tokenOnLine_;
+        CommentLine comment{line_, {}};
+        Advance();  // the ';'
+        int byte = Peek();
+        while (byte == ' ' || byte == '\t') {
+            Advance();
+            byte = Peek();
+        }
+        while (IsWordByte(byte)) {
+            if (comment.FirstWord.size() < QuotedTokenLimit) comment.FirstWord += static_cast<char>(byte);
+            Advance();
+            byte = Peek();
+        }
+        while (byte >= 0 && !IsLineEnd(byte)) {
+            Advance();
+            byte = Peek();
+        }
+        if (alone) commentLines_.push_back(std::move(comment));
+    }
+
+    void Advance() {
+        const char byte = buffer_[position_++];
+        if (byte == '\n' || (byte == '\r' && Peek() != '\n')) {
+            ++line_;
+            tokenOnLine_ = false;
+        }
+    }
+
     int Peek() {
         if (position_ == end_ && !Refill()) return -1;
         const auto byte = static_cast<unsigned char>(buffer_[position_]);
@@ -69,7 +129,6 @@ private:
         }
         return byte;
     }
-    void Take() { ++position_; }
     bool Refill() {
         if (done_) return false;
         position_ = 0;
@@ -89,6 +148,9 @@ private:
 
     std::unique_ptr<ByteSource> source_;
     std::string_view fileName_;
+    int line_ = 1;
+    bool tokenOnLine_ = false;
+    std::vector<CommentLine> commentLines_;
     char buffer_[ReadChunkBytes];
     std::size_t position_ = 0;
     std::size_t end_ = 0;
@@ -97,20 +159,42 @@ private:
 
 std::string Prefix(const InputFileSpec& spec) { return FilePrefix(spec.FileName); }
 
+// «Файл "<name>", строка <n>»: where a user finds the value in an editor.
+std::string Prefix(const InputFileSpec& spec, int line) {
+    return FilePrefix(spec.FileName) + ", строка " + std::to_string(line);
+}
+
 [[noreturn]] void ThrowNotRead(const InputFileSpec& spec, const FieldSpec& field, const Tokens::Token& token,
                                std::string_view expected) {
     std::string found = "файл кончился";
     if (token.Found) found = "записано " + token.Quoted();
-    std::string message = Prefix(spec) + ": " + FieldText(field) + " не прочитано: " + found +
-                          ", а ожидалось " + std::string(expected);
+    std::string message = (token.Found ? Prefix(spec, token.Line) : Prefix(spec)) + ": " + FieldText(field) +
+                          " не прочитано: " + found + ", а ожидалось " + std::string(expected);
     // The decimal comma is the one mistake a Russian user makes most.
     if (token.Bytes.find(',') != std::string::npos) message += " (дробная часть отделяется точкой)";
     throw Exception(message);
 }
 
-[[noreturn]] void ThrowRange(const InputFileSpec& spec, const FieldSpec& field, const std::string& value) {
-    throw Exception(Prefix(spec) + ": " + FieldText(field) + " = " + value + ", допустимо " +
+[[noreturn]] void ThrowRange(const InputFileSpec& spec, const FieldSpec& field, int line,
+                             const std::string& value) {
+    throw Exception(Prefix(spec, line) + ": " + FieldText(field) + " = " + value + ", допустимо " +
                     std::string(field.Allowed));
+}
+
+// A line that holds only the comment of this field, or of a later one, stands
+// where this field's value should: the value was left out, and reading on would
+// give every later field its neighbour's value.
+void CheckNoCommentInPlaceOfTheValue(const Tokens& tokens, const InputFileSpec& spec,
+                                     std::size_t fieldIndex) {
+    const FieldSpec& field = spec.Fields[fieldIndex];
+    for (const Tokens::CommentLine& comment : tokens.CommentLines()) {
+        for (std::size_t later = fieldIndex; later < spec.Fields.size(); ++later) {
+            if (comment.FirstWord != spec.Fields[later].Name) continue;
+            throw Exception(Prefix(spec, comment.Line) + ": " + FieldText(field) +
+                            " не прочитано: в строке только комментарий, а ожидалось " +
+                            std::string(field.Expected));
+        }
+    }
 }
 
 // A token's number, read by the suite's own reader: true only when the whole token
@@ -126,13 +210,15 @@ bool ReadWholeFloat(const std::string& token, float& value) {
     return stream.ReadFloat(value) && stream.State() == StreamState::AtEnd;
 }
 
-double ReadField(Tokens& tokens, const InputFileSpec& spec, const FieldSpec& field) {
+double ReadField(Tokens& tokens, const InputFileSpec& spec, std::size_t fieldIndex) {
+    const FieldSpec& field = spec.Fields[fieldIndex];
     const Tokens::Token token = tokens.Next();
+    CheckNoCommentInPlaceOfTheValue(tokens, spec, fieldIndex);
     if (!token.Found) ThrowNotRead(spec, field, token, field.Expected);
     if (field.Kind == FieldKind::Integer) {
         std::int32_t value = 0;
         if (token.Cut || !ReadWholeInt(token.Bytes, value)) ThrowNotRead(spec, field, token, field.Expected);
-        if (!field.Accepts(value)) ThrowRange(spec, field, std::to_string(value));
+        if (!field.Accepts(value)) ThrowRange(spec, field, token.Line, std::to_string(value));
         return value;
     }
     // The single range is the suite's: a value beyond it is no number to any reader.
@@ -147,7 +233,7 @@ double ReadField(Tokens& tokens, const InputFileSpec& spec, const FieldSpec& fie
     }
     if (!whole) ThrowNotRead(spec, field, token, field.Expected);
     if (std::isinf(value)) ThrowNotRead(spec, field, token, beyondSingle);
-    if (!field.Accepts(value)) ThrowRange(spec, field, FormatFloat(value));
+    if (!field.Accepts(value)) ThrowRange(spec, field, token.Line, FormatFloat(value));
     return static_cast<double>(value);
 }
 
@@ -168,6 +254,21 @@ std::vector<double> ReadInputFile(Workspace& workspace, const InputFileSpec& spe
     Tokens tokens(std::move(source), spec.FileName);
     std::vector<double> values;
     values.reserve(spec.Fields.size());
-    for (const FieldSpec& field : spec.Fields) values.push_back(ReadField(tokens, spec, field));
+    for (std::size_t i = 0; i < spec.Fields.size(); ++i) values.push_back(ReadField(tokens, spec, i));
     return values;
+}
+
+std::string InputFileTemplate(const InputFileSpec& spec, std::string_view titleUtf8) {
+    std::size_t valueWidth = 7;
+    for (const FieldSpec& field : spec.Fields) valueWidth = std::max(valueWidth, field.Example.size());
+    std::string text = "; " + std::string(titleUtf8) + "\r\n";
+    text += "; значение ; поле: что это, единица; что допустимо\r\n";
+    for (const FieldSpec& field : spec.Fields) {
+        std::string line(field.Example);
+        line.append(valueWidth - field.Example.size() + 1, ' ');
+        line += "; " + std::string(field.Name) + ": " + std::string(field.Description) + "; " +
+                std::string(field.Expected);
+        text += line + "\r\n";
+    }
+    return Utf8ToCp1251(text);
 }

@@ -10,6 +10,14 @@
 // is one token of the suite's number syntax (NumberInputStream): an integer field
 // takes "[+-]digits", a real field any number ReadFloat takes, stored in single
 // precision as every reader of the suite stores it, then widened.
+//
+// A ";" starts a comment that runs to the line end, so a value may carry its
+// meaning on its line ("2.2 ; CableLength: длина участка кабеля, км"), and blank
+// lines and lines of comment alone may stand anywhere. A ";" ends the token before
+// it ("2.2;..." is 2.2). A file without ";" reads as it always has. A comment never
+// hides a missing value: a line that holds only a comment beginning with the name
+// of the field whose value is due (or of a later field), as a template's line does
+// once its value is deleted, is that field's missing value.
 
 #include <cstdint>
 #include <span>
@@ -41,19 +49,28 @@ struct InputFileSpec {
 // message naming the file:
 //   - the file does not open (missing, a folder, unreadable, not a regular file):
 //     «Файл "<name>" не открывается для чтения: <reason>»;
-//   - the file ends before a field, or its token is not a number of the field's
-//     kind, or only partly one ("2,2"; "100.5" for an integer), or an integer
-//     beyond 32 bits: «Файл "<name>": поле <Name> (<Description>) не прочитано:
-//     <файл кончился | записано "<token>">, а ожидалось <Expected>» (the token's
-//     odd bytes as \xNN, cut after 40 bytes; a comma in it adds the hint that the
-//     fraction is set off by a full stop);
-//   - a real beyond the single range ("1e39", "1e400"): the same, with "и не больше
-//     3.40282e+38" after what was expected;
-//   - a value outside the field's range: «Файл "<name>": поле <Name> (<Description>)
-//     = <value>, допустимо <Allowed>».
+//   - a token that is not a number of the field's kind, or only partly one ("2,2";
+//     "100.5" for an integer), or an integer beyond 32 bits: «Файл "<name>", строка
+//     <line>: поле <Name> (<Description>) не прочитано: записано "<token>", а
+//     ожидалось <Expected>» (the token's odd bytes as \xNN, cut after 40 bytes; a
+//     comma in it adds the hint that the fraction is set off by a full stop);
+//   - the file ends before a field: «Файл "<name>": поле … не прочитано: файл
+//     кончился, а ожидалось <Expected>»; a field's comment in place of its value:
+//     «Файл "<name>", строка <line>: поле … не прочитано: в строке только
+//     комментарий, а ожидалось <Expected>»;
+//   - a real beyond the single range ("1e39", "1e400"): as a token that is no
+//     number, with "и не больше 3.40282e+38" after what was expected;
+//   - a value outside the field's range: «Файл "<name>", строка <line>: поле <Name>
+//     (<Description>) = <value>, допустимо <Allowed>».
 // The first bad field is named, whatever follows it. Reads no further than the end
 // of the last field's token.
 std::vector<double> ReadInputFile(Workspace& workspace, const InputFileSpec& spec);
 
 // «поле <Name> (<Description>)», as the messages name a field.
 std::string FieldText(const FieldSpec& field);
+
+// The file as a form to fill in: a comment line with `titleUtf8`, one saying how the
+// lines are laid out, then each field on its own line, its example value followed
+// by "; <Name>: <Description>; <Expected>". Windows-1251 with CR LF. Read back, it
+// gives the example values.
+std::string InputFileTemplate(const InputFileSpec& spec, std::string_view titleUtf8);

@@ -1,5 +1,6 @@
 #include "core/CommandLine.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "QuellinVersion.h"
@@ -39,17 +40,27 @@ int UsageError(std::string_view program, std::string_view problem) {
 bool IsOption(std::string_view argument) { return argument.size() > 1 && argument.front() == '-'; }
 
 FolderCommandLine ReadFolderCommandLine(int argc, char** argv, std::string_view program,
-                                        std::string_view help) {
+                                        std::string_view help,
+                                        std::initializer_list<std::string_view> flags) {
     FolderCommandLine line;
+    const auto stop = [](int status) {
+        FolderCommandLine stopped;
+        stopped.ExitStatus = status;
+        return stopped;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (const std::optional<int> status = AnswerInformationOption(arg, program, help))
-            return {std::nullopt, status};
+            return stop(*status);
+        if (std::find(flags.begin(), flags.end(), arg) != flags.end()) {
+            line.Flags.emplace_back(arg);
+            continue;
+        }
         if (IsOption(arg))
-            return {std::nullopt, UsageError(program, "неизвестный параметр \"" + std::string(arg) + "\"")};
+            return stop(UsageError(program, "неизвестный параметр \"" + std::string(arg) + "\""));
         if (line.Folder)
-            return {std::nullopt,
-                    UsageError(program, "лишний аргумент \"" + std::string(arg) + "\": каталог только один")};
+            return stop(
+                UsageError(program, "лишний аргумент \"" + std::string(arg) + "\": каталог только один"));
         line.Folder = std::string(arg);
     }
     return line;

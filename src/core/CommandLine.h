@@ -5,9 +5,11 @@
 // standard error, with where the help is, and ends with status 2. Plain C++ with
 // no Qt, so quellin answers before Qt starts, without a display.
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cli {
 
@@ -25,13 +27,16 @@ int UsageError(std::string_view program, std::string_view problem);
 bool IsOption(std::string_view argument);
 
 // The command line of a program that takes at most one folder and no option but
-// the information ones: the folder when one is named, or the status to exit with
-// at once (the help or the version printed, or a wrong line said).
+// the information ones and the flags it names: the folder when one is named and
+// the flags given, or the status to exit with at once (the help or the version
+// printed, or a wrong line said).
 struct FolderCommandLine {
     std::optional<std::string> Folder;
+    std::vector<std::string> Flags;
     std::optional<int> ExitStatus;
 };
 FolderCommandLine ReadFolderCommandLine(int argc, char** argv, std::string_view program,
-                                        std::string_view help);
+                                        std::string_view help,
+                                        std::initializer_list<std::string_view> flags = {});
 
 }  // namespace cli

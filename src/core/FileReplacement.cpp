@@ -242,3 +242,11 @@ void ReplaceFiles(const fs::path& folder, std::span<const FileContent> files) {
     removeLinks();
     SyncFolder(folder);
 }
+
+void CreateNewFile(const fs::path& folder, const std::string& name, const std::string& bytes) {
+    std::error_code error;
+    if (!WriteNewFile(folder / name, bytes, ModeFor(folder / name), error)) {
+        throw EFCreateError(name, ReasonText(error));
+    }
+    SyncFolder(folder);
+}

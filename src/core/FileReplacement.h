@@ -30,3 +30,9 @@ struct FileContent {
 // A folder that cannot be synced after the renames throws Exception naming the
 // folder: the new files are in place then, but not known to be on the disk.
 void ReplaceFiles(const std::filesystem::path& folder, std::span<const FileContent> files);
+
+// Creates the file `name` in `folder` with the bytes (written, synced and closed,
+// each step checked, then the folder synced), the permission bits of any new file.
+// Never replaces a file: a name that is taken throws EFCreateError «... : файл уже
+// есть»; any other failure throws EFCreateError with its reason and leaves no file.
+void CreateNewFile(const std::filesystem::path& folder, const std::string& name, const std::string& bytes);

@@ -78,6 +78,41 @@ TEST_F(MediumToolTest, DemoWorkspaceGoesFromCableToNoiseWithTheTwoTools) {
     EXPECT_EQ(ReadBytes(Work() / "output_app_2_cdn.txt"), ReadBytes(demo / "output_app_2_cdn.txt"));
 }
 
+// The parameter file as it always was, one bare value to a line, and the template
+// the tool writes (every value commented) give the demo's three files byte for byte.
+TEST_F(MediumToolTest, UncommentedFileAndTheTemplateGiveTheDemoFiles) {
+    const fs::path demo = QUELLIN_DEMO_DIR;
+    for (const bool fromTemplate : {false, true}) {
+        SCOPED_TRACE(fromTemplate ? "template" : "uncommented");
+        fs::remove(Work() / "input_app_11.txt");
+        if (fromTemplate) {
+            const Outcome written = Medium({"--template", Work().string()});
+            ASSERT_EQ(written.Status, 0) << written.Err;
+            EXPECT_EQ(written.Out, "Записан шаблон input_app_11.txt\n");
+            EXPECT_THAT(ReadBytes(Work() / "input_app_11.txt"),
+                        StartsWith("; input_app_11.txt: \xF3\xF7\xE0\xF1\xF2\xEE\xEA"));  // "участок"
+        } else {
+            WriteBytes(Work() / "input_app_11.txt", "100\r\n200\r\n2.048\r\n2.2\r\n8.9\r\n1\r\n");
+        }
+        const Outcome medium = Medium({Work().string()});
+        ASSERT_EQ(medium.Status, 0) << medium.Err;
+        for (const std::string& name : OutputNames())
+            EXPECT_EQ(ReadBytes(Work() / name), ReadBytes(demo / name)) << name;
+    }
+}
+
+// A file the user filled in is never replaced by a template.
+TEST_F(MediumToolTest, TemplateNeverReplacesAFileThatIsThere) {
+    WriteBytes(Work() / "input_app_11.txt", "mine\r\n");
+    const Outcome outcome = Medium({"--template", Work().string()});
+    EXPECT_EQ(outcome.Status, 1);
+    EXPECT_EQ(
+        outcome.Err,
+        "Ошибка: Файл \"input_app_11.txt\" уже есть: шаблон записывается только на место файла, которого "
+        "нет, чтобы не потерять его значения\n");
+    EXPECT_EQ(ReadBytes(Work() / "input_app_11.txt"), "mine\r\n");
+}
+
 TEST_F(MediumToolTest, NoiseCommandRunsOnTheGainTableAtTheLargestCount) {
     // 7 km of the demo's coaxial pair: 63 dB at half the symbol rate, 199 gains.
     WriteBytes(Work() / "input_app_11.txt", "199 10000 2.048 7 8.9 1\r\n");
@@ -106,12 +141,14 @@ struct BadRun {
 
 const BadRun badRuns[] = {
     {"MissingFile", nullptr, "Файл \"input_app_11.txt\" не открывается для чтения: файл не найден"},
-    {"LetterForALength", "100 200 2.048 abc 8.9 1",
-     "Файл \"input_app_11.txt\": поле CableLength (длина участка кабеля, км) не прочитано: записано \"abc\", "
+    {"LetterForALength", "100\r\n200\r\n2.048\r\nabc\r\n8.9\r\n1\r\n",
+     "Файл \"input_app_11.txt\", строка 4: поле CableLength (длина участка кабеля, км) не прочитано: "
+     "записано \"abc\", "
      "а "
      "ожидалось число не меньше 0"},
     {"ResponseCountBeyondTheNoiseTable", "500 200 2.048 2.2 8.9 1",
-     "Файл \"input_app_11.txt\": поле ResponseCount (число значений амплитудно-частотной характеристики) = "
+     "Файл \"input_app_11.txt\", строка 1: поле ResponseCount (число значений амплитудно-частотной "
+     "характеристики) = "
      "500, "
      "допустимо от 1 до 199"},
 };

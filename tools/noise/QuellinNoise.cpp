@@ -77,9 +77,10 @@ void PrintFile(const std::filesystem::path& fileName) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return RunFolderTool(argc, argv, FolderTool{Program, HelpText}, [](const std::filesystem::path& folder) {
-        RunNoiseAnalysis(folder);
-        PrintFile(folder / files::NoiseDeviationTable);
-        PrintFile(folder / files::NoiseTextChart);
-    });
+    return RunFolderTool(argc, argv, FolderTool{Program, HelpText, nullptr, {}},
+                         [](const std::filesystem::path& folder) {
+                             RunNoiseAnalysis(folder);
+                             PrintFile(folder / files::NoiseDeviationTable);
+                             PrintFile(folder / files::NoiseTextChart);
+                         });
 }
