@@ -60,3 +60,38 @@ function(quellin_lean_tool target)
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
   endif()
 endfunction()
+
+# quellin_add_calculator(NAME DESCRIPTION PROGRAM): calculator NAME of the suite from
+# the folder src/calculators/NAME, whose DESCRIPTION.h declares
+# `const CalculatorDescription& DESCRIPTION()`. Makes its library calculator_NAME
+# (the folder's .cpp files), its program PROGRAM with its install rule, and its tests
+# NAME_tests from tests/calculators/NAME/*Test.cpp when that folder is there (they
+# get QUELLIN_TOOL, the program, and QUELLIN_DEMO_DIR). The calculator joins the
+# suite's chain in the order of the calls.
+function(quellin_add_calculator name description program)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/calculators/${name}/*.cpp)
+  add_library(calculator_${name} STATIC ${sources})
+  target_link_libraries(calculator_${name} PUBLIC suite)
+  quellin_warnings(calculator_${name})
+
+  add_executable(${program} ${PROJECT_SOURCE_DIR}/tools/calculator/CalculatorMain.cpp)
+  target_compile_definitions(${program} PRIVATE QUELLIN_CALCULATOR=${description}
+                             QUELLIN_CALCULATOR_HEADER="calculators/${name}/${description}.h")
+  target_link_libraries(${program} PRIVATE calculator_${name})
+  quellin_warnings(${program})
+  quellin_lean_tool(${program})
+  install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+  set(test_folder ${PROJECT_SOURCE_DIR}/tests/calculators/${name})
+  if(QUELLIN_BUILD_TESTS AND EXISTS ${test_folder})
+    include(GoogleTest)
+    file(GLOB tests CONFIGURE_DEPENDS ${test_folder}/*Test.cpp)
+    quellin_add_gtest(${name}_tests SOURCES ${tests} LIBS calculator_${name})
+    target_compile_definitions(${name}_tests PRIVATE QUELLIN_TOOL="$<TARGET_FILE:${program}>"
+                               QUELLIN_DEMO_DIR="${PROJECT_SOURCE_DIR}/demo")
+    add_dependencies(${name}_tests ${program})
+  endif()
+
+  set_property(GLOBAL APPEND PROPERTY QUELLIN_CALCULATORS "${name}:${description}")
+  set_property(GLOBAL APPEND PROPERTY QUELLIN_CALCULATOR_PROGRAMS ${program})
+endfunction()

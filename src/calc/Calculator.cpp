@@ -51,7 +51,8 @@ std::size_t NameWidth(std::span<const CalculatorFile> files, std::size_t width) 
 }  // namespace
 
 std::string CalculatorHelp(const CalculatorDescription& c) {
-    std::string help = "Использование: " + std::string(c.Program) + " [КАТАЛОГ]\n\n";
+    std::string help = "Использование: " + std::string(c.Program) +
+                       (c.Input ? " [--template] [КАТАЛОГ]\n\n" : " [КАТАЛОГ]\n\n");
     help += c.Summary;
     std::size_t fileWidth = NameWidth(c.Writes, NameWidth(c.Reads, c.Input ? Width(c.Input->FileName) : 0));
     help += "\nЧитает в КАТАЛОГЕ (по умолчанию в текущем):\n";

@@ -211,8 +211,8 @@ struct CommandLine {
 
 const CommandLine commandLines[] = {
     {"Version", {"--version"}, 0, "quellin-medium " + std::string(QuellinVersion) + "\n", ""},
-    {"Help", {"--help"}, 0, "Использование: quellin-medium [КАТАЛОГ]\n", ""},
-    {"ShortHelp", {"-h"}, 0, "Использование: quellin-medium [КАТАЛОГ]\n", ""},
+    {"Help", {"--help"}, 0, "Использование: quellin-medium [--template] [КАТАЛОГ]\n", ""},
+    {"ShortHelp", {"-h"}, 0, "Использование: quellin-medium [--template] [КАТАЛОГ]\n", ""},
     {"UnknownOption",
      {"--length=3"},
      2,

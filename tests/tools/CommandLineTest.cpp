@@ -46,7 +46,7 @@ struct Program {
 const Program Programs[] = {
     {"quellin", QUELLIN_APP, "Использование: quellin [--help | --version]\n"},
     {"quellin-noise", QUELLIN_NOISE_TOOL, "Использование: quellin-noise [КАТАЛОГ]\n"},
-    {"quellin-medium", QUELLIN_MEDIUM_TOOL, "Использование: quellin-medium [КАТАЛОГ]\n"},
+    {"quellin-medium", QUELLIN_MEDIUM_TOOL, "Использование: quellin-medium [--template] [КАТАЛОГ]\n"},
     {"quellin-chart", QUELLIN_CHART_TOOL, "Использование: quellin-chart ФАЙЛ РИСУНОК [--layout curve|eye]\n"},
 };
 

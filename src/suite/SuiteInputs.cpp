@@ -1,0 +1,130 @@
+#include "suite/SuiteInputs.h"
+
+#include <array>
+#include <cmath>
+
+#include "medium/MediumInputs.h"
+#include "textdata/Workspace.h"
+
+namespace suite {
+
+namespace {
+
+constexpr bool Positive(double v) { return v > 0; }
+constexpr bool NotNegative(double v) { return v >= 0; }
+constexpr bool OneOrTwo(double v) { return v == 1 || v == 2; }
+
+constexpr std::array<FieldSpec, 4> SignalFields{{
+    {"LineCode", "код линии: 1 - AMI (ЧПИ), 2 - HDB3 (МЧПИ), 3 - двуполярный NRZ", FieldKind::Integer,
+     "целое число 1, 2 или 3", "1, 2 или 3", [](double v) { return v == 1 || v == 2 || v == 3; }, "2"},
+    {"Amplitude", "амплитуда импульса U0, В", FieldKind::Real, "число больше 0", "больше 0", Positive,
+     "2.37"},
+    {"DutyCycle", "скважность d: длительность импульса в долях тактового интервала T", FieldKind::Real,
+     "число больше 0 и не больше 1", "больше 0 и не больше 1", [](double v) { return v > 0 && v <= 1; },
+     "0.5"},
+    {"MarkProbability", "вероятность единицы двоичного сигнала p", FieldKind::Real,
+     "число больше 0 и меньше 1", "больше 0 и меньше 1", [](double v) { return v > 0 && v < 1; }, "0.5"},
+}};
+
+constexpr std::array<FieldSpec, 1> ChannelFields{{
+    {"RollOff", "коэффициент скругления alpha канала Найквиста (приподнятый косинус)", FieldKind::Real,
+     "число больше 0 и не больше 1", "больше 0 и не больше 1", [](double v) { return v > 0 && v <= 1; },
+     "0.8"},
+}};
+
+constexpr std::array<FieldSpec, 5> SourceFields{{
+    {"ImpulseAmplitude", "амплитуда импульса помехи U на входе регенератора, В (для закона 2 - средняя)",
+     FieldKind::Real, "число больше 0", "больше 0", Positive, "0.005"},
+    {"TimeConstant", "постоянная времени tau импульса помехи u(t) = U·exp(-t/tau), мкс", FieldKind::Real,
+     "число больше 0", "больше 0", Positive, "0.244"},
+    {"Rate", "средняя частота следования импульсов помехи (поток Пуассона), 1/с", FieldKind::Real,
+     "число не меньше 0", "не меньше 0", NotNegative, "1000"},
+    {"Polarity", "полярность: 1 - одного знака, 2 - случайного знака (+ и - равновероятны)",
+     FieldKind::Integer, "целое число 1 или 2", "1 или 2", OneOrTwo, "2"},
+    {"AmplitudeLaw", "закон амплитуд: 1 - постоянная U, 2 - экспоненциальный со средним U",
+     FieldKind::Integer, "целое число 1 или 2", "1 или 2", OneOrTwo, "2"},
+}};
+
+constexpr std::array<FieldSpec, 3> EqualiserFields{{
+    {"NominalLength", "номинальная длина участка L ном, на которую рассчитан корректор, км", FieldKind::Real,
+     "число не меньше 0", "не меньше 0", NotNegative, "2"},
+    {"Taps", "число отводов N трансверсального корректора: 0 - нет, иначе нечетное", FieldKind::Integer,
+     "целое число 0 или нечетное от 3 до 63", "0 или нечетное от 3 до 63",
+     [](double v) { return v == 0 || (v >= 3 && v <= model::MaxTaps && std::fmod(v, 2) == 1); }, "0"},
+    {"PhaseError", "ошибка фазы стробирования epsilon, в долях тактового интервала T", FieldKind::Real,
+     "число больше -0.5 и меньше 0.5", "больше -0.5 и меньше 0.5",
+     [](double v) { return v > -0.5 && v < 0.5; }, "0.1"},
+}};
+
+constexpr InputFileSpec SignalInput{SignalInputFile, SignalFields};
+constexpr InputFileSpec ChannelInput{ChannelInputFile, ChannelFields};
+constexpr InputFileSpec SourceInput{SourceInputFile, SourceFields};
+constexpr InputFileSpec EqualiserInput{EqualiserInputFile, EqualiserFields};
+
+}  // namespace
+
+const InputFileSpec& SignalInputSpec() { return SignalInput; }
+const InputFileSpec& ChannelInputSpec() { return ChannelInput; }
+const InputFileSpec& SourceInputSpec() { return SourceInput; }
+const InputFileSpec& EqualiserInputSpec() { return EqualiserInput; }
+
+model::SignalParameters ReadSignal(Workspace& workspace) {
+    const std::vector<double> v = ReadInputFile(workspace, SignalInput);
+    model::SignalParameters signal;
+    signal.Code = static_cast<model::LineCode>(static_cast<int>(v[0]));
+    signal.Amplitude = v[1];
+    signal.DutyCycle = v[2];
+    signal.MarkProbability = v[3];
+    return signal;
+}
+
+double ReadRollOff(Workspace& workspace) { return ReadInputFile(workspace, ChannelInput)[0]; }
+
+ImpulseSource ReadImpulseSource(Workspace& workspace) {
+    const std::vector<double> v = ReadInputFile(workspace, SourceInput);
+    ImpulseSource source;
+    source.Amplitude = v[0];
+    source.TimeConstant = v[1];
+    source.RatePerSecond = v[2];
+    source.Sign = static_cast<Polarity>(static_cast<int>(v[3]));
+    source.Law = static_cast<AmplitudeLaw>(static_cast<int>(v[4]));
+    return source;
+}
+
+ImpulseMoments Moments(const ImpulseSource& source) {
+    ImpulseMoments moments;
+    const double u = source.Amplitude;
+    moments.MeanAmplitude = u;
+    moments.MeanSquare = source.Law == AmplitudeLaw::Exponential ? 2 * u * u : u * u;
+    moments.MeanEnergy = moments.MeanSquare * source.TimeConstant / 2;
+    return moments;
+}
+
+EqualiserParameters ReadEqualiser(Workspace& workspace) {
+    const std::vector<double> v = ReadInputFile(workspace, EqualiserInput);
+    return EqualiserParameters{v[0], static_cast<int>(v[1]), v[2]};
+}
+
+Section ReadSection(Workspace& workspace) {
+    Section section;
+    section.Medium = ReadMediumParameters(workspace);
+    section.Equaliser = ReadEqualiser(workspace);
+    section.Signal = ReadSignal(workspace);
+    section.Link = model::MakeLink(section.Medium, section.Equaliser.NominalLength, section.Signal,
+                                   section.Equaliser.Taps, section.Equaliser.PhaseError);
+    return section;
+}
+
+std::string_view LineCodeName(model::LineCode code) {
+    switch (code) {
+        case model::LineCode::Ami:
+            return "AMI (ЧПИ)";
+        case model::LineCode::Hdb3:
+            return "HDB3 (МЧПИ)";
+        case model::LineCode::PolarNrz:
+            return "двуполярный NRZ";
+    }
+    return "?";
+}
+
+}  // namespace suite

@@ -1,0 +1,79 @@
+#pragma once
+// The suite's input files and what the calculators make of them: the signal (14),
+// the channel's roll-off (12), the impulse source (10), the equaliser (13), read
+// field by field (calc/InputFile.h), and the regenerator section they describe
+// together with the cable (11).
+
+#include <string_view>
+
+#include "calc/InputFile.h"
+#include "model/Link.h"
+
+class Workspace;
+
+namespace suite {
+
+inline constexpr std::string_view SignalInputFile = "input_app_14.txt";
+inline constexpr std::string_view ChannelInputFile = "input_app_12.txt";
+inline constexpr std::string_view SourceInputFile = "input_app_10.txt";
+inline constexpr std::string_view EqualiserInputFile = "input_app_13.txt";
+
+const InputFileSpec& SignalInputSpec();
+const InputFileSpec& ChannelInputSpec();
+const InputFileSpec& SourceInputSpec();
+const InputFileSpec& EqualiserInputSpec();
+
+// "input_app_14.txt": LineCode (1 AMI, 2 HDB3, 3 polar NRZ), Amplitude U0 (V, > 0),
+// DutyCycle d (0 < d ≤ 1), MarkProbability p (0 < p < 1).
+model::SignalParameters ReadSignal(Workspace& workspace);
+
+// "input_app_12.txt": RollOff α of the raised-cosine target, 0 < α ≤ 1.
+double ReadRollOff(Workspace& workspace);
+
+enum class Polarity { OneSign = 1, RandomSign = 2 };
+enum class AmplitudeLaw { Fixed = 1, Exponential = 2 };
+
+// "input_app_10.txt": the impulse interference at the regenerator input.
+struct ImpulseSource {
+    double Amplitude = 0;      // U, V (the mean, for the exponential law), > 0
+    double TimeConstant = 0;   // τ, µs, of u(t) = U·exp(−t/τ), > 0
+    double RatePerSecond = 0;  // ν, impulses per second (Poisson), ≥ 0
+    Polarity Sign = Polarity::RandomSign;
+    AmplitudeLaw Law = AmplitudeLaw::Exponential;
+};
+ImpulseSource ReadImpulseSource(Workspace& workspace);
+
+// The moments of one impulse's amplitude A (the sign aside): E[A] = U and E[A²] = U²
+// for the fixed law, E[A] = U and E[A²] = 2U² for the exponential one; the mean
+// energy of an impulse u(t) = A·exp(−t/τ) on 1 Ω, E[A²]·τ/2 (V²·µs).
+struct ImpulseMoments {
+    double MeanAmplitude = 0;
+    double MeanSquare = 0;
+    double MeanEnergy = 0;
+};
+ImpulseMoments Moments(const ImpulseSource& source);
+
+// "input_app_13.txt": NominalLength L_nom (km, ≥ 0), Taps N (0, or odd 3 … 63),
+// PhaseError ε (in T, −0.5 < ε < 0.5).
+struct EqualiserParameters {
+    double NominalLength = 0;
+    int Taps = 0;
+    double PhaseError = 0;
+};
+EqualiserParameters ReadEqualiser(Workspace& workspace);
+
+// The section end to end: the cable of "input_app_11.txt", the equaliser of
+// "input_app_13.txt" and the signal of "input_app_14.txt", read in that order (the
+// first bad file is named). Throws Exception as the readers do.
+struct Section {
+    MediumParameters Medium;
+    EqualiserParameters Equaliser;
+    model::SignalParameters Signal;
+    model::LinkParameters Link;
+};
+Section ReadSection(Workspace& workspace);
+
+// "AMI", "HDB3", "двуполярный NRZ".
+std::string_view LineCodeName(model::LineCode code);
+
+}  // namespace suite
