@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <string>
 
 #include "core/Errors.h"
 #include "model/Fft.h"
@@ -21,7 +22,11 @@ constexpr double Pi = std::numbers::pi;
 // wanted by more than this share of U0·d: far below the 1e-6 the results promise.
 constexpr double WindowTolerance = 1e-7;
 constexpr std::size_t FirstWindowSymbols = 1024;
-constexpr std::size_t LastWindowSymbols = std::size_t{1} << 22;
+// The most the section as laid and the equaliser's nominal one may differ in loss at
+// half the symbol rate.
+constexpr double MostMismatchDb = 100;
+// The most samples a transform may take; a pulse whose tail needs more is refused.
+constexpr std::size_t MostTransformSamples = std::size_t{1} << 21;
 // The coarse grid the peak is first looked for on: ±8 T at T/8.
 constexpr int PeakSearchSymbols = 8;
 constexpr int PeakSearchSamplesPerSymbol = 8;
@@ -86,11 +91,13 @@ std::vector<double> SampledTransform(const Spectrum& spectrumOf, double band, do
     for (std::size_t j = 0; j < spectrum.size(); ++j, shift *= turn) {
         const double f = static_cast<double>(j) * step;
         Complex value = 0;
-        if (f < band) value += spectrumOf(f) * shift;
+        // "≤": with a roll-off too small to move the band edge off R/2 in double, the
+        // edge is where the gain is ½, and that sample counts.
+        if (f <= band) value += spectrumOf(f) * shift;
         // The image from the period below reaches [0, period/2] only when the band is
         // wider than half the period.
         const double image = f - period;
-        if (-image < band) value += spectrumOf(image) * shift * std::polar(1.0, -2 * Pi * period * startUs);
+        if (-image <= band) value += spectrumOf(image) * shift * std::polar(1.0, -2 * Pi * period * startUs);
         spectrum[j] = value;
     }
     std::vector<double> samples = InverseRealFft(spectrum, count);
@@ -108,6 +115,13 @@ std::vector<double> SampledTransform(const Spectrum& spectrumOf, double band, do
     return samples;
 }
 
+[[noreturn]] void ThrowNotConverged() {
+    throw Exception(
+        "Импульс на входе решающего устройства не рассчитывается с нужной точностью: его хвост длиннее " +
+        std::to_string(MostTransformSamples) +
+        " отсчетов (слишком велико расхождение длины участка и номинальной длины корректора?)");
+}
+
 }  // namespace
 
 DecisionPulse::DecisionPulse(const LinkParameters& link, double alpha) : link_(link), alpha_(alpha) {
@@ -116,6 +130,17 @@ DecisionPulse::DecisionPulse(const LinkParameters& link, double alpha) : link_(l
         throw std::invalid_argument("DecisionPulse: the roll-off is outside (0, 1]");
     period_ = link.SymbolInterval();
     scale_ = link.Signal.Amplitude * link.Signal.DutyCycle;
+    // Beyond this the equaliser lifts the band edge by so many orders of magnitude
+    // that the pulse is its own ringing, and no window holds its tail.
+    const double mismatchDb = std::fabs(link.CableK - link.NominalK) * std::sqrt(Pi * link.SymbolRate / 2) *
+                              20 * std::numbers::log10e;
+    if (mismatchDb > MostMismatchDb) {
+        throw Exception("Затухание участка и номинального участка корректора на полутактовой частоте " +
+                        std::string("различаются на ") +
+                        std::to_string(static_cast<int>(std::lround(mismatchDb))) +
+                        " дБ: импульс на входе решающего устройства рассчитывается при разнице не больше " +
+                        std::to_string(static_cast<int>(MostMismatchDb)) + " дБ");
+    }
     peakTime_ = FindPeak();
     samplingTime_ = peakTime_ + link.PhaseError * period_;
     SolveTaps();
@@ -172,7 +197,9 @@ DecisionPulse::PeriodicSamples DecisionPulse::ConvergedPreSamples(double startUs
         PeriodicSamples next = PreSamples(startUs, samplesPerSymbol, symbols * samplesPerSymbol);
         double change = 0;
         for (long m = -reach; m <= reach; ++m) change = std::max(change, std::fabs(next[m] - previous[m]));
-        if (change <= WindowTolerance * scale_ || symbols >= LastWindowSymbols) return next;
+
+        if (change <= WindowTolerance * scale_) return next;
+        if (symbols * samplesPerSymbol >= MostTransformSamples) ThrowNotConverged();
         previous = std::move(next);
     }
 }
@@ -287,7 +314,9 @@ std::vector<double> DecisionPulse::EqualiserGrid(double startUs, int samplesPerS
             change = std::max(change, std::fabs(next[m] - previous[m]));
             largest = std::max(largest, std::fabs(next[m]));
         }
-        if (change <= WindowTolerance * largest || symbols >= LastWindowSymbols) {
+        if (symbols * samplesPerSymbol >= MostTransformSamples && change > WindowTolerance * largest)
+            ThrowNotConverged();
+        if (change <= WindowTolerance * largest) {
             std::vector<double> values(static_cast<std::size_t>(std::max(count, 0)));
             for (long m = 0; m < count; ++m) values[static_cast<std::size_t>(m)] = next[m];
             return values;

@@ -41,7 +41,10 @@ inline constexpr int MaxSampleSpan = 100;
 class DecisionPulse {
 public:
     // Throws std::invalid_argument for a link outside its ranges (CheckLink) or α
-    // outside (0, 1]. Computes the peak, t_s, the taps and h0.
+    // outside (0, 1]; Exception (Russian) when the section as laid and the nominal
+    // one differ by more than 100 dB at half the symbol rate, when the pulse's tail
+    // would need more than 2^21 samples, or when the transversal part's system is
+    // singular. Computes the peak, t_s, the taps and h0.
     DecisionPulse(const LinkParameters& link, double alpha);
 
     const LinkParameters& Link() const { return link_; }

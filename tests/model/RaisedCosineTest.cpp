@@ -38,14 +38,15 @@ TEST(RaisedCosineTest, SecondFormAgreesWithTheFirstAndHasTheLimitAtItsPole) {
 
 TEST(RaisedCosineTest, GainAndItsMirrorAboutHalfTheRateAddToOne) {
     const double rate = 2.048;
-    for (const double alpha : {0.00001, 0.2, 0.5, 1.0}) {
+    for (const double alpha : {1e-30, 0.00001, 0.2, 0.5, 1.0}) {
         SCOPED_TRACE(alpha);
+        EXPECT_EQ(model::RaisedCosineGain(rate / 2, rate, alpha), 0.5);
         for (double f = 0; f <= rate; f += rate / 97)
             EXPECT_NEAR(
                 model::RaisedCosineGain(f, rate, alpha) + model::RaisedCosineGain(rate - f, rate, alpha), 1,
                 1e-15)
                 << f;
-        EXPECT_EQ(model::RaisedCosineGain(model::StopBandEdge(rate, alpha), rate, alpha), 0);
+        EXPECT_EQ(model::RaisedCosineGain(model::StopBandEdge(rate, alpha) * (1 + 1e-15), rate, alpha), 0);
         EXPECT_EQ(model::RaisedCosineGain(-0.1, rate, alpha), model::RaisedCosineGain(0.1, rate, alpha));
     }
 }
