@@ -4,15 +4,17 @@
 // symbols a ∈ {−1, 0, +1} (in units of the pulse amplitude U0):
 //   polar NRZ  one → +1, zero → −1;
 //   AMI        zero → 0, each one the opposite polarity of the one before;
-//   HDB3       AMI with every run of four zeros replaced by 000V or B00V (the
-//              violation V takes the polarity of the mark before it, B is a mark of
-//              the alternating polarity, chosen so that successive violations
-//              alternate).
+//   HDB3       AMI with every run of four zeros replaced by 000V or B00V: the
+//              violation V takes the polarity of the pulse before it (mark, B or
+//              V); B, a mark of the alternating polarity, is sent when the marks
+//              since the last violation are even in number, so that successive
+//              violations alternate and the line keeps no DC.
 // Each code is a stationary Markov chain over encoder states that emits the symbol
 // of the state it enters, one per symbol interval, so every statistic of the
 // symbol sequence (level probabilities, correlations, spectra, the joint law of any
-// window of symbols) follows from the transition matrix. No Eigen in this header:
-// the chains are plain tables.
+// window of symbols) follows from the transition matrix. Polar NRZ has 2 states,
+// AMI 4, HDB3 22 (its chain looks ahead at the bits a B00V depends on; see
+// LineCode.cpp). No Eigen in this header: the chains are plain tables.
 
 #include <cstddef>
 #include <vector>
