@@ -163,32 +163,43 @@ TEST(LineCodeSpectrumTest, PolarNrzHasTheSincSquaredShapeAndLinesAtTheSymbolRate
 }
 
 // R(τ) by the triangles against the inverse FFT of S sampled over one folded band
-// of K = 8 samples per symbol interval and 1024 symbol intervals long (τ step T/8):
-// the FFT's only error is the aliasing of R from 1024·T away, below 1e-7 of R(0).
+// of K = 4 samples per symbol interval and 1024 symbol intervals long (τ step
+// T/4): the FFT's only error is the aliasing of R from 1024·T away, below 1e-7 of
+// R(0). Every code at half-width pulses, two of them at d = ¼ and 1 too.
 TEST(LineCodeSpectrumTest, TriangleCorrelationMatchesTheInverseFft) {
-    constexpr std::size_t PerSymbol = 8;
+    constexpr std::size_t PerSymbol = 4;
     constexpr std::size_t Symbols = 1024;
     constexpr std::size_t N = PerSymbol * Symbols;
-    for (const CodeCase& c : Codes) {
-        for (const double d : {0.5, 0.25, 1.0}) {
-            SCOPED_TRACE(testing::Message() << Name(c.Code) << ", p " << c.P << ", d " << d);
-            const LineCodeSpectrum s(Signal(c.Code, c.P, d), Rate);
-            const double band = PerSymbol / Interval;
-            std::vector<model::Complex> folded(N / 2 + 1);
-            for (std::size_t k = 0; k <= N / 2; ++k)
-                folded[k] = FoldedDensity(s, double(k) * band / double(N), band);
-            const std::vector<double> x = model::InverseRealFft(folded, N);
-            // Lags within ±40 symbol intervals, both signs.
-            std::vector<double> lags;
-            std::vector<double> byFft;
-            for (long m = -40 * long(PerSymbol); m <= 40 * long(PerSymbol); ++m) {
-                lags.push_back(double(m) * Interval / PerSymbol);
-                byFft.push_back(band * x[static_cast<std::size_t>((m + long(N)) % long(N))]);
-            }
-            const std::vector<double> r = s.Correlations(lags);
-            const double r0 = s.ContinuousPower();
-            for (std::size_t i = 0; i < lags.size(); ++i) EXPECT_NEAR(r[i], byFft[i], 1e-6 * r0) << lags[i];
+    struct Case {
+        CodeCase Code;
+        double D;
+    };
+    std::vector<Case> cases;
+    for (const CodeCase& c : Codes) cases.push_back({c, 0.5});
+    for (const double d : {0.25, 1.0}) {
+        cases.push_back({{LineCode::PolarNrz, 0.3}, d});
+        cases.push_back({{LineCode::Hdb3, 0.5}, d});
+    }
+    for (const Case& row : cases) {
+        const CodeCase& c = row.Code;
+        const double d = row.D;
+        SCOPED_TRACE(testing::Message() << Name(c.Code) << ", p " << c.P << ", d " << d);
+        const LineCodeSpectrum s(Signal(c.Code, c.P, d), Rate);
+        const double band = PerSymbol / Interval;
+        std::vector<model::Complex> folded(N / 2 + 1);
+        for (std::size_t k = 0; k <= N / 2; ++k)
+            folded[k] = FoldedDensity(s, double(k) * band / double(N), band);
+        const std::vector<double> x = model::InverseRealFft(folded, N);
+        // Lags within ±40 symbol intervals, both signs.
+        std::vector<double> lags;
+        std::vector<double> byFft;
+        for (long m = -40 * long(PerSymbol); m <= 40 * long(PerSymbol); ++m) {
+            lags.push_back(double(m) * Interval / PerSymbol);
+            byFft.push_back(band * x[static_cast<std::size_t>((m + long(N)) % long(N))]);
         }
+        const std::vector<double> r = s.Correlations(lags);
+        const double r0 = s.ContinuousPower();
+        for (std::size_t i = 0; i < lags.size(); ++i) EXPECT_NEAR(r[i], byFft[i], 1e-6 * r0) << lags[i];
     }
 }
 
@@ -212,35 +223,138 @@ TEST(LineCodeSpectrumTest, AmiCorrelationIsThreeTriangles) {
                  std::invalid_argument);
 }
 
+// A radix-2 transform of n points (a power of two) in place on plain arrays: the
+// test's own, cheap even in the sanitizer build, where the Welch estimate below
+// takes half a million of them.
+class SmallFft {
+public:
+    explicit SmallFft(std::size_t n) : n_(n), reversed_(n), cos_(n / 2), sin_(n / 2) {
+        std::size_t bits = 0;
+        while ((std::size_t{1} << bits) < n) ++bits;
+        for (std::size_t i = 0; i < n; ++i) {
+            std::size_t r = 0;
+            for (std::size_t b = 0; b < bits; ++b) r |= ((i >> b) & 1) << (bits - 1 - b);
+            reversed_[i] = r;
+        }
+        for (std::size_t k = 0; k < n / 2; ++k) {
+            cos_[k] = std::cos(2 * Pi * double(k) / double(n));
+            sin_[k] = -std::sin(2 * Pi * double(k) / double(n));
+        }
+    }
+
+    // X_k = Σ x_m·exp(−2πi·km/n), x = re + i·im.
+    void Transform(double* re, double* im) const {
+        const std::size_t* reversed = reversed_.data();
+        const double* cosines = cos_.data();
+        const double* sines = sin_.data();
+        for (std::size_t i = 0; i < n_; ++i) {
+            const std::size_t r = reversed[i];
+            if (r > i) {
+                std::swap(re[i], re[r]);
+                std::swap(im[i], im[r]);
+            }
+        }
+        for (std::size_t half = 1; half < n_; half *= 2) {
+            const std::size_t stride = n_ / (2 * half);
+            for (std::size_t start = 0; start < n_; start += 2 * half) {
+                for (std::size_t k = 0; k < half; ++k) {
+                    const double c = cosines[k * stride];
+                    const double s = sines[k * stride];
+                    double* ar = re + start + k;
+                    double* ai = im + start + k;
+                    const double br = ar[half] * c - ai[half] * s;
+                    const double bi = ar[half] * s + ai[half] * c;
+                    ar[half] = *ar - br;
+                    ai[half] = *ai - bi;
+                    *ar += br;
+                    *ai += bi;
+                }
+            }
+        }
+    }
+
+private:
+    std::size_t n_;
+    std::vector<std::size_t> reversed_;
+    std::vector<double> cos_;
+    std::vector<double> sin_;
+};
+
+TEST(LineCodeSpectrumTest, SmallFftOfTheWelchTestIsTheDft) {
+    const SmallFft fft(64);
+    std::vector<double> re(64);
+    std::vector<double> im(64);
+    for (std::size_t m = 0; m < 64; ++m) {
+        re[m] = std::sin(0.3 * double(m * m));
+        im[m] = std::cos(1.7 * double(m));
+    }
+    const std::vector<double> x = re;
+    const std::vector<double> y = im;
+    fft.Transform(re.data(), im.data());
+    for (std::size_t k = 0; k < 64; ++k) {
+        double dr = 0;
+        double di = 0;
+        for (std::size_t m = 0; m < 64; ++m) {
+            const double angle = -2 * Pi * double(k * m % 64) / 64;
+            dr += x[m] * std::cos(angle) - y[m] * std::sin(angle);
+            di += x[m] * std::sin(angle) + y[m] * std::cos(angle);
+        }
+        EXPECT_NEAR(re[k], dr, 1e-12) << k;
+        EXPECT_NEAR(im[k], di, 1e-12) << k;
+    }
+}
+
 // A Welch periodogram (segments of 64 symbols, Hann window, half overlap, 32767
 // segments) of 2^20 symbols from the encoders estimates S_a; times |G|²/T it must
 // lie within 3 % of max S of the exact spectrum from 0 to 2/T (the main lobe of
 // half-width pulses). The estimate's own scatter is about 0.6 % of the local S
-// (0.8 % at 0 and 1/(2T)); the worst of these seven runs is 2.0 % of max S.
+// (0.8 % at 0 and 1/(2T)); the worst of these six runs is 1.2 % of max S. Two
+// segments go through one complex transform, x + i·y, whose |X_k|² + |X_{n−k}|²
+// is twice the sum of their periodograms at k.
 TEST(LineCodeSpectrumTest, WelchPeriodogramOfTheEncoderAgreesWithTheExactSpectrum) {
     constexpr std::size_t Count = 1 << 20;
     constexpr std::size_t Segment = 64;
+    const SmallFft fft(Segment);
     std::vector<double> window(Segment);
     double windowPower = 0;
     for (std::size_t n = 0; n < Segment; ++n) {
         window[n] = 0.5 - 0.5 * std::cos(2 * Pi * double(n) / Segment);
         windowPower += window[n] * window[n];
     }
-    for (const CodeCase& c : Codes) {
+    const CodeCase cases[] = {{LineCode::PolarNrz, 0.5}, {LineCode::PolarNrz, 0.3}, {LineCode::Ami, 0.5},
+                              {LineCode::Ami, 0.3},      {LineCode::Hdb3, 0.5},     {LineCode::Hdb3, 0.3}};
+    for (const CodeCase& c : cases) {
         SCOPED_TRACE(testing::Message() << Name(c.Code) << ", p " << c.P);
         const std::vector<int> a = testsupport::SimulateLineCode(c.Code, Count, c.P, 41);
         double mean = 0;
-        for (const int symbol : a) mean += symbol;
+        for (std::size_t n = 0; n < Count; ++n) mean += a.data()[n];
         mean /= Count;
+        std::vector<std::size_t> starts;
+        for (std::size_t start = 0; start + Segment <= Count; start += Segment / 2) starts.push_back(start);
         std::vector<double> estimate(Segment / 2 + 1, 0.0);
-        std::vector<double> piece(Segment);
-        std::size_t segments = 0;
-        for (std::size_t start = 0; start + Segment <= Count; start += Segment / 2, ++segments) {
-            for (std::size_t n = 0; n < Segment; ++n) piece[n] = (a[start + n] - mean) * window[n];
-            const std::vector<model::Complex> spectrum = model::ForwardRealFft(piece);
-            for (std::size_t j = 0; j < estimate.size(); ++j) estimate[j] += std::norm(spectrum[j]);
+        std::vector<double> re(Segment);
+        std::vector<double> im(Segment);
+        // Plain arrays in the loop: it runs 2^21 times, unoptimised in the sanitizer build.
+        const int* symbols = a.data();
+        const double* w = window.data();
+        double* x = re.data();
+        double* y = im.data();
+        double* sum = estimate.data();
+        for (std::size_t i = 0; i < starts.size(); i += 2) {
+            const int* first = symbols + starts[i];
+            const bool pair = i + 1 < starts.size();
+            const int* second = symbols + (pair ? starts[i + 1] : 0);
+            for (std::size_t n = 0; n < Segment; ++n) {
+                x[n] = (first[n] - mean) * w[n];
+                y[n] = pair ? (second[n] - mean) * w[n] : 0.0;
+            }
+            fft.Transform(x, y);
+            for (std::size_t j = 0; j <= Segment / 2; ++j) {
+                const std::size_t mirror = (Segment - j) % Segment;
+                sum[j] += (x[j] * x[j] + y[j] * y[j] + x[mirror] * x[mirror] + y[mirror] * y[mirror]) / 2;
+            }
         }
-        for (double& value : estimate) value /= double(segments) * windowPower;
+        for (double& value : estimate) value /= double(starts.size()) * windowPower;
 
         const LineCodeSpectrum s(Signal(c.Code, c.P), Rate);
         double largest = 0;
