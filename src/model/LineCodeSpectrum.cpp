@@ -92,14 +92,14 @@ std::vector<SpectralLine> LineCodeSpectrum::Lines(double maxFrequencyMHz, std::s
     if (symbolLines.empty() || maxFrequencyMHz < 0) return lines;
     // The symbol lines lie at Cycles = r/d in [0, 1); the signal's at (k + r/d)/T,
     // of power U0²·d²·sinc²((k + r/d)·d)·c_r ≤ U0²·c_r/(π·(k + r/d))². Past the k
-    // where that bound falls below the floor no line is listed, which ends the walk
+    // where that bound falls below the threshold no line is listed, which ends the walk
     // over the harmonics even where the pulse's nulls take every line (d = 1).
-    const double floor = 1e-12 * TotalPower();
+    const double threshold = 1e-12 * TotalPower();
     double strongest = 0;
     for (const SymbolLine& line : symbolLines) strongest = std::max(strongest, line.Power);
     const double u2 = signal_.Amplitude * signal_.Amplitude;
-    if (!(u2 * signal_.DutyCycle * signal_.DutyCycle * strongest > floor)) return lines;
-    const double lastHarmonic = std::sqrt(u2 * strongest / floor) / std::numbers::pi;
+    if (!(u2 * signal_.DutyCycle * signal_.DutyCycle * strongest > threshold)) return lines;
+    const double lastHarmonic = std::sqrt(u2 * strongest / threshold) / std::numbers::pi;
     for (double k = 0; k <= lastHarmonic && lines.size() < maxCount; ++k) {
         if (k / interval_ > maxFrequencyMHz) break;
         for (const SymbolLine& line : symbolLines) {
@@ -107,7 +107,7 @@ std::vector<SpectralLine> LineCodeSpectrum::Lines(double maxFrequencyMHz, std::s
             if (f > maxFrequencyMHz || lines.size() == maxCount) break;
             const double g = PulseSpectrum(signal_, interval_, f) / interval_;
             const double power = g * g * line.Power;
-            if (power > floor) lines.push_back({f, power});
+            if (power > threshold) lines.push_back({f, power});
         }
     }
     return lines;

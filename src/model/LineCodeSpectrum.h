@@ -10,7 +10,8 @@
 // most two lags add to R at any τ. S and R are the continuous part: a line of the
 // symbol spectrum (the mean of polar NRZ at p ≠ ½) becomes lines of power
 // |G(f)|²/T²·c_r at f = (r/d + k)/T, listed apart, which carry the rest of the
-// power; R is then the autocovariance of the signal.
+// power; R is then the autocovariance of the signal. Double precision; nothing
+// throws but what says so and std::bad_alloc.
 
 #include <cstddef>
 #include <span>

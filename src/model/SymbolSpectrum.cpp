@@ -3,7 +3,6 @@
 #include <Eigen/Dense>
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <limits>
 #include <numbers>
 #include <numeric>
@@ -59,35 +58,63 @@ std::vector<long> Depths(const SymbolChain& chain, bool backwards) {
     return depth;
 }
 
-// Solves M·x = b for M = I − z·H, H upper Hessenberg (row-major), by elimination
-// with partial pivoting between neighbouring rows: O(n²). M is regular for |z| = 1,
-// as H's spectral radius is below 1.
-std::complex<double> ResolventForm(const std::vector<double>& h, std::size_t n, std::complex<double> z,
-                                   const std::vector<double>& left, const std::vector<double>& right) {
-    using C = std::complex<double>;
-    std::vector<C> m(n * n);
-    std::vector<C> x(right.begin(), right.end());
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t j = (i == 0 ? 0 : i - 1); j < n; ++j)
-            m[i * n + j] = (i == j ? C(1) : C(0)) - z * h[i * n + j];
-    for (std::size_t k = 0; k + 1 < n; ++k) {
-        C* upper = &m[k * n];
-        C* lower = &m[(k + 1) * n];
-        if (std::abs(lower[k]) > std::abs(upper[k])) {
-            for (std::size_t j = k; j < n; ++j) std::swap(upper[j], lower[j]);
-            std::swap(x[k], x[k + 1]);
+// Re of left·M⁻¹·right for M = I − z·H, H upper Hessenberg (row-major), z on the
+// unit circle: elimination with partial pivoting between neighbouring rows, O(n²).
+// M is regular there, as H's spectral radius is below 1. The complex numbers are
+// pairs of doubles: std::complex's products and quotients guard against infinities
+// at every step, which made this loop three times slower.
+double ResolventForm(const std::vector<double>& h, std::size_t n, double zRe, double zIm,
+                     const std::vector<double>& left, const std::vector<double>& right) {
+    std::vector<double> mRe(n * n, 0.0);
+    std::vector<double> mIm(n * n, 0.0);
+    std::vector<double> xRe(right.begin(), right.end());
+    std::vector<double> xIm(n, 0.0);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = (i == 0 ? 0 : i - 1); j < n; ++j) {
+            mRe[i * n + j] = (i == j ? 1.0 : 0.0) - zRe * h[i * n + j];
+            mIm[i * n + j] = -zIm * h[i * n + j];
         }
-        if (upper[k] == C(0)) continue;
-        const C factor = lower[k] / upper[k];
-        for (std::size_t j = k; j < n; ++j) lower[j] -= factor * upper[j];
-        x[k + 1] -= factor * x[k];
     }
-    C form = 0;
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+        double* upperRe = &mRe[k * n];
+        double* upperIm = &mIm[k * n];
+        double* lowerRe = &mRe[(k + 1) * n];
+        double* lowerIm = &mIm[(k + 1) * n];
+        if (lowerRe[k] * lowerRe[k] + lowerIm[k] * lowerIm[k] >
+            upperRe[k] * upperRe[k] + upperIm[k] * upperIm[k]) {
+            for (std::size_t j = k; j < n; ++j) {
+                std::swap(upperRe[j], lowerRe[j]);
+                std::swap(upperIm[j], lowerIm[j]);
+            }
+            std::swap(xRe[k], xRe[k + 1]);
+            std::swap(xIm[k], xIm[k + 1]);
+        }
+        const double pivot = upperRe[k] * upperRe[k] + upperIm[k] * upperIm[k];
+        if (pivot == 0) continue;
+        // factor = lower[k] / upper[k]
+        const double fRe = (lowerRe[k] * upperRe[k] + lowerIm[k] * upperIm[k]) / pivot;
+        const double fIm = (lowerIm[k] * upperRe[k] - lowerRe[k] * upperIm[k]) / pivot;
+        for (std::size_t j = k; j < n; ++j) {
+            lowerRe[j] -= fRe * upperRe[j] - fIm * upperIm[j];
+            lowerIm[j] -= fRe * upperIm[j] + fIm * upperRe[j];
+        }
+        xRe[k + 1] -= fRe * xRe[k] - fIm * xIm[k];
+        xIm[k + 1] -= fRe * xIm[k] + fIm * xRe[k];
+    }
+    double form = 0;
     for (std::size_t i = n; i-- > 0;) {
-        C sum = x[i];
-        for (std::size_t j = i + 1; j < n; ++j) sum -= m[i * n + j] * x[j];
-        x[i] = sum / m[i * n + i];
-        form += left[i] * x[i];
+        double sumRe = xRe[i];
+        double sumIm = xIm[i];
+        for (std::size_t j = i + 1; j < n; ++j) {
+            sumRe -= mRe[i * n + j] * xRe[j] - mIm[i * n + j] * xIm[j];
+            sumIm -= mRe[i * n + j] * xIm[j] + mIm[i * n + j] * xRe[j];
+        }
+        const double dRe = mRe[i * n + i];
+        const double dIm = mIm[i * n + i];
+        const double d2 = dRe * dRe + dIm * dIm;
+        xRe[i] = (sumRe * dRe + sumIm * dIm) / d2;
+        xIm[i] = (sumIm * dRe - sumRe * dIm) / d2;
+        form += left[i] * xRe[i];
     }
     return form;
 }
@@ -140,13 +167,13 @@ SymbolSpectrum::SymbolSpectrum(const SymbolChain& chain) {
         correlation[s] = u.dot(shifted);
         shifted = p * shifted;
     }
-    const double floor = 1e-12 * u.dot(level);
+    const double threshold = 1e-12 * u.dot(level);
     for (std::size_t r = 0; r < period_; ++r) {
         double c = 0;
         for (std::size_t s = 0; s < period_; ++s)
             c += correlation[s] * std::cos(2 * std::numbers::pi * double(r * s % period_) / double(period_));
         c /= double(period_);
-        if (c > floor) lines_.push_back({double(r) / double(period_), c});
+        if (c > threshold) lines_.push_back({double(r) / double(period_), c});
     }
 
     decaying_.assign(a.data(), a.data() + a.size());
@@ -165,9 +192,10 @@ SymbolSpectrum::SymbolSpectrum(const SymbolChain& chain) {
 double SymbolSpectrum::Density(double theta) const {
     if (!std::isfinite(theta)) return std::numeric_limits<double>::quiet_NaN();
     // Σ_{k≥0} R_c(k)·z^k = u·(I − zA)⁻¹·w0 with z = exp(−jθ); S_a = 2·Re of it − R_c(0).
-    const std::complex<double> z = std::polar(1.0, -std::remainder(theta, 2 * std::numbers::pi));
-    const std::complex<double> form = ResolventForm(hessenberg_, states_, z, weightedBasis_, centredBasis_);
-    return std::max(0.0, 2 * form.real() - continuousPower_);
+    const double angle = -std::remainder(theta, 2 * std::numbers::pi);
+    const double form =
+        ResolventForm(hessenberg_, states_, std::cos(angle), std::sin(angle), weightedBasis_, centredBasis_);
+    return std::max(0.0, 2 * form - continuousPower_);
 }
 
 std::vector<double> SymbolSpectrum::Autocovariance(std::span<const std::uint64_t> lags) const {

@@ -11,7 +11,8 @@
 // of the chain's matrix with its unit-circle part taken out, the lines from that
 // part: one at each θ_r = 2πr/d, r = 0 … d − 1, whose power c_r is the r-th
 // Fourier coefficient of R_p over a period (c_0 = (E[a])² for an aperiodic chain).
-// Plain vectors here; the Eigen work is in the .cpp.
+// Plain vectors here; the Eigen work is in the .cpp. Double precision throughout;
+// nothing throws but the constructor and std::bad_alloc.
 
 #include <cstddef>
 #include <cstdint>
