@@ -367,9 +367,11 @@ def main():
     results.append(row("quellin-chart 100 000 samples to PNG, wall", wall(chart_runs), wall(png_runs), "ms", 1.3))
     row("   (CPU time)", cpu(chart_runs), cpu(png_runs), "ms", 1.3)
     if welch_runs:
+        # The ratios are far below what three decimals show: the note gives them as 1/N.
         results.append(row("HDB3 spectrum 199 pts vs NumPy Welch 2^20, wall", wall(spectrum_runs), wall(welch_runs),
-                           "ms", 1 / 20))
-        row("   (CPU time)", cpu(spectrum_runs), cpu(welch_runs), "ms", 1 / 20)
+                           "ms", 1 / 20, note=f"1/{wall(welch_runs) / wall(spectrum_runs):.0f}"))
+        row("   (CPU time)", cpu(spectrum_runs), cpu(welch_runs), "ms", 1 / 20,
+            note=f"1/{cpu(welch_runs) / cpu(spectrum_runs):.0f}")
         median_deviation = median(deviations)
         agreement = deviations[-1] <= 0.03
         results.append(agreement)
