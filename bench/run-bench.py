@@ -20,7 +20,15 @@ both medians and their ratio against the target:
      panes: both under an Xvfb of their own, both timed by the probe
      bench/bare/mapped_probe.c preloaded between them and libxcb;
   5. quellin-chart of a 100 000-sample chart file to PNG against bare_png, which
-     saves an empty image of the chart window's client area with QImage.
+     saves an empty image of the chart window's client area with QImage;
+  6. HDB3's exact energy spectrum at 199 points, from its Markov chain, in process
+     (line_code_bench: the chain, the spectrum's set-up and the 199 values from
+     nothing) against bench/linecode_numpy.py, which estimates it as a user would
+     without Quellin: a Welch periodogram of 2^20 simulated symbols (NumPy and
+     SciPy; the script's own time for the estimate, its start-up and imports left
+     out). The row also says how far the estimate lies from the exact spectrum, as
+     a fraction of its maximum, and misses if that is over 3 %. Needs a python3
+     with NumPy and SciPy; skipped with a note otherwise.
 
 Process times are wall-clock times from the start of the process (medians);
 CPU times (user + system) are shown beside them, as they move less with the
@@ -29,7 +37,8 @@ folder, on its disk, where a user's files would be.
 
 Usage: bench/run-bench.py [--runs N] [--build-dir DIR] [--no-build] [--scratch DIR]
 Needs: cmake, ninja, a C and C++ compiler, Qt 6, Google Benchmark, Xvfb (all
-installed by scripts/install-deps.sh); python3-numpy for row 2.
+installed by scripts/install-deps.sh); python3-numpy for row 2, python3-numpy and
+python3-scipy for row 6.
 """
 import argparse
 import json
@@ -47,7 +56,7 @@ import time
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 NOISE_FILES = ("output_app_2.txt", "output_app_2_ddn.txt", "output_app_2_gdn.txt", "output_app_2_cdn.txt")
 TARGETS = ("quellin", "quellin-noise", "quellin-chart", "noise_bench", "bare_noise", "bare_window", "bare_png",
-           "mapped_probe")
+           "mapped_probe", "line_code_bench")
 
 
 def build(build_dir):
@@ -68,6 +77,7 @@ def programs(build_dir):
         "bare_window": os.path.join(build_dir, "bench/bare_window"),
         "bare_png": os.path.join(build_dir, "bench/bare_png"),
         "mapped_probe": os.path.join(build_dir, "bench/libmapped_probe.so"),
+        "line_code_bench": os.path.join(build_dir, "bench/line_code_bench"),
     }
 
 
@@ -151,12 +161,42 @@ def write_chart_file(path, samples=100_000):
         out.write(("\r\n".join(rows) + "\r\n").encode())
 
 
-def numpy_python():
+def numpy_python(modules=("numpy",)):
+    """A python3 that imports all of `modules`, or None."""
     for candidate in (sys.executable, "/usr/bin/python3", shutil.which("python3")):
         if candidate and os.path.exists(candidate) and subprocess.run(
-                [candidate, "-c", "import numpy"], capture_output=True).returncode == 0:
+                [candidate, "-c", "import " + ", ".join(modules)], capture_output=True).returncode == 0:
             return candidate
     return None
+
+
+# --- the line code's spectrum -----------------------------------------------------
+
+
+def exact_spectrum(program):
+    """(frequencies, densities) of line_code_bench --print-spectrum."""
+    out = subprocess.run([program, "--print-spectrum"], capture_output=True, text=True, check=True).stdout
+    rows = [tuple(float(x) for x in line.split()) for line in out.splitlines()]
+    return [r[0] for r in rows], [r[1] for r in rows]
+
+
+def time_exact_spectrum(program):
+    """(wall ms, CPU ms) of one evaluation of the exact spectrum: Google Benchmark's
+    real and CPU time per iteration, in a process of its own."""
+    out = subprocess.run([program, "--benchmark_filter=BM_Hdb3Spectrum$", "--benchmark_min_time=0.05",
+                          "--benchmark_format=json"], capture_output=True, text=True, check=True).stdout
+    result = json.loads(out)["benchmarks"][0]
+    to_ms = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[result["time_unit"]]
+    return result["real_time"] * to_ms, result["cpu_time"] * to_ms, 0
+
+
+def welch_estimate(python, seed):
+    """(wall ms, CPU ms, densities) of one run of bench/linecode_numpy.py: its own
+    times for the estimate, and the 199 estimated densities."""
+    out = subprocess.run([python, os.path.join(SOURCE, "bench", "linecode_numpy.py"), str(seed)],
+                         capture_output=True, text=True, check=True).stdout.splitlines()
+    wall, cpu = (float(x) for x in out[0].split())
+    return wall, cpu, [float(line.split()[1]) for line in out[1:]]
 
 
 # --- the X server ---------------------------------------------------------------
@@ -285,6 +325,20 @@ def main():
             lambda: run_process([exe["bare_png"], os.path.join(scratch, "empty.png")])))
         if any(status != 0 for _, _, status in chart_runs + png_runs):
             sys.exit("quellin-chart or bare_png failed")
+
+        # 6: HDB3's spectrum, exact against a Welch estimate.
+        welch_python = numpy_python(("numpy", "scipy"))
+        spectrum_runs = welch_runs = None
+        if welch_python:
+            frequencies, exact = exact_spectrum(exe["line_code_bench"])
+            seeds = iter(range(1, 10 ** 6))
+            spectrum_runs, welch_runs = interleaved(max(5, args.runs // 3), (
+                lambda: time_exact_spectrum(exe["line_code_bench"]),
+                lambda: welch_estimate(welch_python, next(seeds))))
+            if any(len(run[2]) != len(exact) for run in welch_runs):
+                sys.exit("bench/linecode_numpy.py gave another number of points than line_code_bench")
+            largest = max(exact)
+            deviations = sorted(max(abs(e - w) for e, w in zip(exact, run[2])) / largest for run in welch_runs)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
@@ -312,6 +366,21 @@ def main():
                        median(r[2] for r in start_bare), "MB", 1.3))
     results.append(row("quellin-chart 100 000 samples to PNG, wall", wall(chart_runs), wall(png_runs), "ms", 1.3))
     row("   (CPU time)", cpu(chart_runs), cpu(png_runs), "ms", 1.3)
+    if welch_runs:
+        # The ratios are far below what three decimals show: the note gives them as 1/N.
+        results.append(row("HDB3 spectrum 199 pts vs NumPy Welch 2^20, wall", wall(spectrum_runs), wall(welch_runs),
+                           "ms", 1 / 20, note=f"1/{wall(welch_runs) / wall(spectrum_runs):.0f}"))
+        row("   (CPU time)", cpu(spectrum_runs), cpu(welch_runs), "ms", 1 / 20,
+            note=f"1/{cpu(welch_runs) / cpu(spectrum_runs):.0f}")
+        median_deviation = median(deviations)
+        agreement = deviations[-1] <= 0.03
+        results.append(agreement)
+        print(f"  {'   Welch estimate off the exact spectrum':<44} median {100 * median_deviation:.2f} %, worst "
+              f"{100 * deviations[-1]:.2f} % of max S over {len(deviations)} seeds (<= 3 %) "
+              f"{'ok' if agreement else 'MISSED'}")
+    else:
+        print("  HDB3 spectrum vs NumPy Welch: skipped, no python3 with NumPy and SciPy here "
+              "(apt-get install python3-numpy python3-scipy)")
     print(f"\nLoad at the end: {os.getloadavg()[0]:.2f}")
     return 0 if all(results) else 1
 

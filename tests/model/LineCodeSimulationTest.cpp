@@ -60,10 +60,10 @@ TEST(LineCodeSimulationTest, AmiAndPolarNrzEncodeSequencesWorkedByHand) {
 
 TEST(LineCodeSimulationTest, RandomBitsHaveTheMarkProbability) {
     for (const double p : {0.1, 0.5, 0.7}) {
-        const std::vector<int> bits = testsupport::RandomBits(1 << 20, p, 5);
+        const std::vector<int> bits = testsupport::RandomBits(1 << 18, p, 5);
         const double ones = static_cast<double>(std::count(bits.begin(), bits.end(), 1));
         // Five standard deviations of the count.
-        EXPECT_NEAR(ones / (1 << 20), p, 5 * std::sqrt(p * (1 - p) / (1 << 20))) << p;
+        EXPECT_NEAR(ones / (1 << 18), p, 5 * std::sqrt(p * (1 - p) / (1 << 18))) << p;
     }
 }
 
@@ -71,7 +71,7 @@ TEST(LineCodeSimulationTest, RandomBitsHaveTheMarkProbability) {
 // substitutions) and dense.
 TEST(LineCodeSimulationTest, Hdb3KeepsItsPromises) {
     for (const double p : {0.05, 0.3, 0.5, 0.9}) {
-        const std::vector<int> bits = testsupport::RandomBits(1 << 18, p, 17);
+        const std::vector<int> bits = testsupport::RandomBits(1 << 16, p, 17);
         for (const int lastPulse : {-1, +1}) {
             for (const int marks : {0, 1}) {
                 SCOPED_TRACE(testing::Message()

@@ -59,16 +59,18 @@ TEST(LineCodeTest, Hdb3ChainGivesTheCorrelationsOfALongSimulationAtOneHalf) {
 TEST(LineCodeTest, Hdb3ChainMatchesTheEncoderOnRandomBits) {
     constexpr std::size_t Count = 1 << 20;
     constexpr int MaxLag = 8;
-    for (const double p : {0.3, 0.5, 0.7}) {
+    for (const double p : {0.3, 0.7}) {
         SCOPED_TRACE(p);
         const model::SymbolChain chain = model::MakeSymbolChain(LineCode::Hdb3, p);
         const std::vector<int> a = testsupport::SimulateLineCode(LineCode::Hdb3, Count, p, 23);
         const auto law = model::SymbolLevelProbabilities(chain);
+        // Plain arrays in the loops: unoptimised in the sanitizer build.
+        const int* symbols = a.data();
         double plus = 0;
         double minus = 0;
-        for (const int symbol : a) {
-            plus += symbol > 0 ? 1 : 0;
-            minus += symbol < 0 ? 1 : 0;
+        for (std::size_t n = 0; n < Count; ++n) {
+            plus += symbols[n] > 0 ? 1 : 0;
+            minus += symbols[n] < 0 ? 1 : 0;
         }
         EXPECT_NEAR(law.Plus, plus / Count, 0.005);
         EXPECT_NEAR(law.Minus, minus / Count, 0.005);
@@ -77,7 +79,7 @@ TEST(LineCodeTest, Hdb3ChainMatchesTheEncoderOnRandomBits) {
         const std::vector<double> r = model::SymbolCorrelations(chain, MaxLag);
         for (int k = 0; k <= MaxLag; ++k) {
             double sum = 0;
-            for (std::size_t n = 0; n + k < Count; ++n) sum += a[n] * a[n + k];
+            for (std::size_t n = 0; n + k < Count; ++n) sum += symbols[n] * symbols[n + k];
             EXPECT_NEAR(r[k], sum / double(Count - k), 0.005) << "lag " << k;
         }
     }

@@ -2,12 +2,12 @@
 // The encoders of the line codes written from their coding rules, bits in, symbols
 // out, for the tests and the benchmark to hold the model's Markov chains against:
 // nothing here knows the chains. Seeded: the same seed gives the same bits on every
-// platform (the bits are drawn from the raw 64-bit Mersenne twister, not from a
-// standard distribution, whose algorithm the standard leaves open).
+// platform (SplitMix64, a generator small enough to stay cheap in the unoptimised
+// sanitizer build, where the tests draw millions of bits). The loops index plain
+// arrays for the same reason.
 
 #include <cstddef>
 #include <cstdint>
-#include <random>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -16,30 +16,48 @@
 
 namespace testsupport {
 
+// SplitMix64 (Steele, Lea and Flood 2014): passes BigCrush, one state word.
+class SplitMix64 {
+public:
+    explicit SplitMix64(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t operator()() {
+        std::uint64_t z = (state_ += 0x9e3779b97f4a7c15u);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+        return z ^ (z >> 31);
+    }
+
+private:
+    std::uint64_t state_;
+};
+
 // n bits, each 1 with probability p (a uniform double of 53 bits below p).
 inline std::vector<int> RandomBits(std::size_t n, double p, std::uint64_t seed) {
-    std::mt19937_64 random(seed);
+    SplitMix64 random(seed);
     std::vector<int> bits(n);
-    for (int& bit : bits) bit = static_cast<double>(random() >> 11) * 0x1p-53 < p ? 1 : 0;
+    int* out = bits.data();
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<double>(random() >> 11) * 0x1p-53 < p ? 1 : 0;
     return bits;
 }
 
 // Polar NRZ: one → +1, zero → −1.
 inline std::vector<int> EncodePolarNrz(std::span<const int> bits) {
-    std::vector<int> symbols;
-    symbols.reserve(bits.size());
-    for (const int bit : bits) symbols.push_back(bit != 0 ? +1 : -1);
+    std::vector<int> symbols(bits.size());
+    const int* in = bits.data();
+    int* out = symbols.data();
+    for (std::size_t n = 0; n < bits.size(); ++n) out[n] = in[n] != 0 ? +1 : -1;
     return symbols;
 }
 
 // AMI: zero → 0, each one the polarity opposite to the one before; lastMark is
 // the polarity of the mark before the first bit.
 inline std::vector<int> EncodeAmi(std::span<const int> bits, int lastMark = -1) {
-    std::vector<int> symbols;
-    symbols.reserve(bits.size());
-    for (const int bit : bits) {
-        if (bit != 0) lastMark = -lastMark;
-        symbols.push_back(bit != 0 ? lastMark : 0);
+    std::vector<int> symbols(bits.size());
+    const int* in = bits.data();
+    int* out = symbols.data();
+    for (std::size_t n = 0; n < bits.size(); ++n) {
+        if (in[n] != 0) lastMark = -lastMark;
+        out[n] = in[n] != 0 ? lastMark : 0;
     }
     return symbols;
 }
@@ -52,24 +70,25 @@ inline std::vector<int> EncodeAmi(std::span<const int> bits, int lastMark = -1) 
 // the last violation. A run of fewer than four zeros at the end stays zeros.
 inline std::vector<int> EncodeHdb3(std::span<const int> bits, int lastPulse = -1,
                                    int marksSinceViolation = 0) {
-    std::vector<int> symbols;
-    symbols.reserve(bits.size());
+    std::vector<int> symbols(bits.size());
+    const int* in = bits.data();
+    int* out = symbols.data();
     int zerosInRun = 0;
-    for (const int bit : bits) {
-        if (bit != 0) {
+    for (std::size_t n = 0; n < bits.size(); ++n) {
+        if (in[n] != 0) {
             lastPulse = -lastPulse;
-            symbols.push_back(lastPulse);
+            out[n] = lastPulse;
             ++marksSinceViolation;
             zerosInRun = 0;
             continue;
         }
-        symbols.push_back(0);
+        out[n] = 0;
         if (++zerosInRun < 4) continue;
         if (marksSinceViolation % 2 == 0) {
             lastPulse = -lastPulse;
-            symbols[symbols.size() - 4] = lastPulse;  // B, decided only now
+            out[n - 3] = lastPulse;  // B, decided only now
         }
-        symbols.back() = lastPulse;  // V
+        out[n] = lastPulse;  // V
         marksSinceViolation = 0;
         zerosInRun = 0;
     }
