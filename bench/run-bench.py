@@ -28,7 +28,12 @@ both medians and their ratio against the target:
      SciPy; the script's own time for the estimate, its start-up and imports left
      out). The row also says how far the estimate lies from the exact spectrum, as
      a fraction of its maximum, and misses if that is over 3 %. Needs a python3
-     with NumPy and SciPy; skipped with a note otherwise.
+     with NumPy and SciPy; skipped with a note otherwise;
+  7. the pulse at the decision device of the demo's section (the peak, the FFT
+     windows, the zero-forcing taps, the ISI samples) in process (cascade_bench)
+     against bench/cascade_numpy.py, the same steps in NumPy and SciPy in process;
+     the script's h0, t_s and ISI samples are first checked against the model's to
+     1e-7 of h0. Needs a python3 with NumPy and SciPy.
 
 Process times are wall-clock times from the start of the process (medians);
 CPU times (user + system) are shown beside them, as they move less with the
@@ -56,7 +61,7 @@ import time
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 NOISE_FILES = ("output_app_2.txt", "output_app_2_ddn.txt", "output_app_2_gdn.txt", "output_app_2_cdn.txt")
 TARGETS = ("quellin", "quellin-noise", "quellin-chart", "noise_bench", "bare_noise", "bare_window", "bare_png",
-           "mapped_probe", "line_code_bench")
+           "mapped_probe", "line_code_bench", "cascade_bench")
 
 
 def build(build_dir):
@@ -78,6 +83,7 @@ def programs(build_dir):
         "bare_png": os.path.join(build_dir, "bench/bare_png"),
         "mapped_probe": os.path.join(build_dir, "bench/libmapped_probe.so"),
         "line_code_bench": os.path.join(build_dir, "bench/line_code_bench"),
+        "cascade_bench": os.path.join(build_dir, "bench/cascade_bench"),
     }
 
 
@@ -197,6 +203,22 @@ def welch_estimate(python, seed):
                          capture_output=True, text=True, check=True).stdout.splitlines()
     wall, cpu = (float(x) for x in out[0].split())
     return wall, cpu, [float(line.split()[1]) for line in out[1:]]
+
+
+def time_cascade(program):
+    """(wall ms, CPU ms) of one pulse at the decision device, by Google Benchmark."""
+    out = subprocess.run([program, "--benchmark_filter=BM_DecisionPulse$", "--benchmark_min_time=0.05",
+                          "--benchmark_format=json"], capture_output=True, text=True, check=True).stdout
+    result = json.loads(out)["benchmarks"][0]
+    to_ms = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[result["time_unit"]]
+    return result["real_time"] * to_ms, result["cpu_time"] * to_ms, 0
+
+
+def cascade_numpy(python):
+    """(wall ms, CPU ms, values) of bench/cascade_numpy.py: its own medians over 5 pulses."""
+    out = subprocess.run([python, os.path.join(SOURCE, "bench", "cascade_numpy.py"), "5"],
+                         capture_output=True, text=True, check=True).stdout.split()
+    return float(out[0]), float(out[1]), [float(x) for x in out[2:]]
 
 
 # --- the X server ---------------------------------------------------------------
@@ -339,6 +361,17 @@ def main():
                 sys.exit("bench/linecode_numpy.py gave another number of points than line_code_bench")
             largest = max(exact)
             deviations = sorted(max(abs(e - w) for e, w in zip(exact, run[2])) / largest for run in welch_runs)
+
+        # 7: the pulse at the decision device, the model against NumPy.
+        cascade_runs = cascade_numpy_runs = None
+        if welch_python:
+            exact = [float(x) for x in subprocess.run([exe["cascade_bench"], "--print"], capture_output=True,
+                                                      text=True, check=True).stdout.split()]
+            _, _, theirs = cascade_numpy(welch_python)
+            if len(theirs) != len(exact) or max(abs(a - b) for a, b in zip(exact, theirs)) > 1e-7 * exact[0]:
+                sys.exit("bench/cascade_numpy.py does not compute the model's pulse")
+            cascade_runs, cascade_numpy_runs = interleaved(max(5, args.runs // 3), (
+                lambda: time_cascade(exe["cascade_bench"]), lambda: cascade_numpy(welch_python)))
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
@@ -381,6 +414,12 @@ def main():
     else:
         print("  HDB3 spectrum vs NumPy Welch: skipped, no python3 with NumPy and SciPy here "
               "(apt-get install python3-numpy python3-scipy)")
+    if cascade_runs:
+        results.append(row("pulse at decision device vs NumPy, wall", wall(cascade_runs), wall(cascade_numpy_runs),
+                           "ms", 1.0))
+        row("   (CPU time)", cpu(cascade_runs), cpu(cascade_numpy_runs), "ms", 1.0)
+    else:
+        print("  pulse at decision device vs NumPy: skipped, no python3 with NumPy and SciPy here")
     print(f"\nLoad at the end: {os.getloadavg()[0]:.2f}")
     return 0 if all(results) else 1
 
