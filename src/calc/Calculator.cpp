@@ -84,13 +84,16 @@ std::string CalculatorHelp(const CalculatorDescription& c) {
     return help;
 }
 
+std::string TemplateTitle(const CalculatorDescription& calculator) {
+    return std::string(calculator.Input ? calculator.Input->FileName : "") + ": " +
+           std::string(calculator.Title) + " (программа " + std::to_string(calculator.Number) + ", " +
+           std::string(calculator.Program) + ")";
+}
+
 int RunCalculatorTool(int argc, char** argv, const CalculatorDescription& calculator) {
     const std::string help = CalculatorHelp(calculator);
-    const std::string title = std::string(calculator.Input ? calculator.Input->FileName : "") + ": " +
-                              std::string(calculator.Title) + " (программа " +
-                              std::to_string(calculator.Number) + ", " + std::string(calculator.Program) +
-                              ")";
-    const FolderTool tool{calculator.Program, help, calculator.Input, title};
+    FolderTool tool{calculator.Program, help, {}};
+    if (calculator.Input) tool.Templates.push_back(TemplateFile{calculator.Input, TemplateTitle(calculator)});
     return RunFolderTool(argc, argv, tool, [&calculator](const std::filesystem::path& folder) {
         FolderWorkspace workspace(folder);
         PrintOut(calculator.Run(workspace));

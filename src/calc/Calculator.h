@@ -36,5 +36,8 @@ struct CalculatorDescription {
 // parameter file with their units and ranges, the options and the exit statuses.
 std::string CalculatorHelp(const CalculatorDescription& calculator);
 
+// "<input file>: <title> (программа <number>, <program>)": its template's first line.
+std::string TemplateTitle(const CalculatorDescription& calculator);
+
 // main() of the calculator's program (RunFolderTool around Run in the folder).
 int RunCalculatorTool(int argc, char** argv, const CalculatorDescription& calculator);

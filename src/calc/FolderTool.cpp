@@ -42,21 +42,25 @@ std::filesystem::path CheckedFolder(const std::optional<std::string>& folder) {
 
 constexpr std::string_view TemplateFlag = "--template";
 
-// A file the user filled in is never written over: the template goes only where
+// A file the user filled in is never written over: a template goes only where
 // there is none.
-void WriteTemplate(const FolderTool& tool, const std::filesystem::path& folder) {
-    const std::string name(tool.Input->FileName);
-    try {
-        CreateNewFile(folder, name, InputFileTemplate(*tool.Input, tool.TemplateTitle));
-    } catch (const EFCreateError&) {
-        std::error_code ignored;
-        if (std::filesystem::exists(folder / name, ignored)) {
-            throw Exception("Файл \"" + name + "\" уже есть: шаблон записывается только на место файла, " +
-                            "которого нет, чтобы не потерять его значения");
+void WriteTemplates(const FolderTool& tool, const std::filesystem::path& folder) {
+    for (const TemplateFile& file : tool.Templates) {
+        const std::string name(file.Spec->FileName);
+        try {
+            CreateNewFile(folder, name, InputFileTemplate(*file.Spec, file.Title));
+            PrintOut("Записан шаблон " + name + "\n");
+        } catch (const EFCreateError&) {
+            std::error_code ignored;
+            if (!std::filesystem::exists(folder / name, ignored)) throw;
+            if (tool.Templates.size() == 1) {
+                throw Exception("Файл \"" + name +
+                                "\" уже есть: шаблон записывается только на место файла, " +
+                                "которого нет, чтобы не потерять его значения");
+            }
+            PrintOut("Файл " + name + " уже есть, оставлен как есть\n");
         }
-        throw;
     }
-    PrintOut("Записан шаблон " + name + "\n");
 }
 
 }  // namespace
@@ -72,14 +76,15 @@ int RunFolderTool(int argc, char** argv, const FolderTool& tool,
                   const std::function<void(const std::filesystem::path& folder)>& run) {
     try {
         const cli::FolderCommandLine line =
-            tool.Input ? cli::ReadFolderCommandLine(argc, argv, tool.Program, tool.Help, {TemplateFlag})
-                       : cli::ReadFolderCommandLine(argc, argv, tool.Program, tool.Help);
+            tool.Templates.empty()
+                ? cli::ReadFolderCommandLine(argc, argv, tool.Program, tool.Help)
+                : cli::ReadFolderCommandLine(argc, argv, tool.Program, tool.Help, {TemplateFlag});
         if (line.ExitStatus) return *line.ExitStatus;
         // A closed printout is a failed write, not a signal that kills the tool.
         std::signal(SIGPIPE, SIG_IGN);
         const std::filesystem::path folder = CheckedFolder(line.Folder);
         if (!line.Flags.empty()) {
-            WriteTemplate(tool, folder);
+            WriteTemplates(tool, folder);
         } else {
             run(folder);
         }

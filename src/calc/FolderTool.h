@@ -13,22 +13,29 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct InputFileSpec;
+
+// An input file whose commented template --template writes, and its title line.
+struct TemplateFile {
+    const InputFileSpec* Spec = nullptr;
+    std::string Title;
+};
 
 struct FolderTool {
     std::string_view Program;  // "quellin-medium"
     std::string_view Help;     // the --help text, UTF-8
-    // The tool's own input file: --template writes its commented template into the
-    // folder when no such file is there (a file that is there is never changed),
-    // titled with TemplateTitle. None: --template is an unknown option.
-    const InputFileSpec* Input = nullptr;
-    std::string_view TemplateTitle;
+    // The input files --template writes into the folder, each where no such file is
+    // there (a file that is there is never changed). None: --template is an unknown
+    // option. With one file, a file that is there already is an error (status 1);
+    // with several, it is said and passed over.
+    std::vector<TemplateFile> Templates;
 };
 
 // Answers --help, -h and --version; takes at most one folder (default: the current
 // directory), which must exist and be a folder; with --template writes the input
-// file's template there and stops; otherwise calls `run` with the folder (an empty
+// files' templates there and stops; otherwise calls `run` with the folder (an empty
 // path for the current directory). `run` prints what it has to say with PrintOut.
 // Everything `run` throws is reported as above; std::bad_alloc as "Недостаточно памяти".
 int RunFolderTool(int argc, char** argv, const FolderTool& tool,

@@ -77,7 +77,7 @@ void PrintFile(const std::filesystem::path& fileName) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return RunFolderTool(argc, argv, FolderTool{Program, HelpText, nullptr, {}},
+    return RunFolderTool(argc, argv, FolderTool{Program, HelpText, {}},
                          [](const std::filesystem::path& folder) {
                              RunNoiseAnalysis(folder);
                              PrintFile(folder / files::NoiseDeviationTable);
