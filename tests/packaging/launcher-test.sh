@@ -21,6 +21,13 @@ cat >"$root/bin/quellin" <<'STUB'
 { pwd -P; printf '%s\n' "$@"; } >"$STUB_LOG"
 STUB
 chmod +x "$root/bin/quellin"
+cat >"$root/bin/quellin-suite" <<'STUB'
+#!/bin/sh
+{ pwd -P; echo suite; } >"$STUB_LOG"
+[ -e fail-the-suite ] && { echo "Ошибка: something" >&2; exit 1; }
+echo "11 quellin-medium: Записаны ..."
+STUB
+chmod +x "$root/bin/quellin-suite"
 demo=$root/share/quellin/demo
 printf 'demo about text\r\n' >"$demo/Text_ins.txt"
 printf '100\r\n16\r\n' >"$demo/input_app_2.txt"
@@ -120,6 +127,22 @@ cannot_be_made() {
     [ "$status" -eq 1 ] && [[ "$err" == *"$home/blocker/ws"* ]] && [ -z "$started" ]
 }
 run check "a workspace that cannot be made is reported and quellin is not started" cannot_be_made
+
+# The menu entry's action: the whole suite, run in the workspace, made if need be.
+suite_action() {
+    launch --suite
+    [ "$status" -eq 0 ] && diff -r "$demo" "$home/Quellin" &&
+        [ "$started" = "$(cd "$home/Quellin" && pwd -P)"$'\nsuite' ]
+}
+run check "--suite runs quellin-suite in the workspace, made from the demo the first time" suite_action
+
+suite_action_fails() {
+    mkdir "$home/Quellin"
+    printf 'x\n' >"$home/Quellin/fail-the-suite"
+    launch --suite
+    [ "$status" -eq 1 ] && [[ "$err" == *something* ]] && [ "$started" = "$(cd "$home/Quellin" && pwd -P)"$'\nsuite' ]
+}
+run check "--suite reports the suite's error and fails with it" suite_action_fails
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
