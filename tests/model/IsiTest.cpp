@@ -1,0 +1,450 @@
+// Intersymbol interference against computations that share nothing with the chain
+// recursions: cases worked by hand, every bit sequence sent through an encoder
+// written from the code's rule (or, for chains made up here, every path of states),
+// and a seeded simulation of the decision device.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "model/Isi.h"
+#include "model/LineCode.h"
+
+namespace {
+
+using model::IsiCase;
+using model::IsiCode;
+using model::LineCode;
+
+constexpr double H0 = 1.0;
+
+// x_{−S} … x_S with x_0 = h0 and the given echoes {n, x_n}.
+std::vector<double> Samples(int span, std::initializer_list<std::pair<int, double>> echoes, double h0 = H0) {
+    std::vector<double> x(static_cast<std::size_t>(2 * span + 1), 0.0);
+    x[static_cast<std::size_t>(span)] = h0;
+    for (const auto& [n, value] : echoes) x[static_cast<std::size_t>(span + n)] = value;
+    return x;
+}
+
+// --- independent references --------------------------------------------------------
+
+struct Sequence {
+    std::vector<int> Symbols;  // a_{k−S} … a_{k+S}
+    double Probability = 0;
+};
+
+// Every window of AMI symbols: 2S + 1 independent bits and the polarity of the last
+// mark before the window (either, by symmetry); a one is a mark of the polarity
+// opposite to the last mark's, a zero is 0.
+std::vector<Sequence> AmiWindows(double p, int span) {
+    const int length = 2 * span + 1;
+    std::vector<Sequence> all;
+    for (const int before : {+1, -1})
+        for (unsigned bits = 0; bits < (1u << length); ++bits) {
+            Sequence s;
+            s.Probability = 0.5;
+            int last = before;
+            for (int i = 0; i < length; ++i) {
+                const bool one = (bits >> i) & 1u;
+                s.Probability *= one ? p : 1 - p;
+                if (one) last = -last;
+                s.Symbols.push_back(one ? last : 0);
+            }
+            all.push_back(s);
+        }
+    return all;
+}
+
+// Polar NRZ: a one is +1, a zero −1, independently.
+std::vector<Sequence> NrzWindows(double p, int span) {
+    const int length = 2 * span + 1;
+    std::vector<Sequence> all;
+    for (unsigned bits = 0; bits < (1u << length); ++bits) {
+        Sequence s;
+        s.Probability = 1;
+        for (int i = 0; i < length; ++i) {
+            const bool one = (bits >> i) & 1u;
+            s.Probability *= one ? p : 1 - p;
+            s.Symbols.push_back(one ? 1 : -1);
+        }
+        all.push_back(s);
+    }
+    return all;
+}
+
+// A chain made up for the tests: every path of states, from the stationary law.
+std::vector<Sequence> ChainWindows(const model::SymbolChain& chain, int span) {
+    const int length = 2 * span + 1;
+    std::vector<Sequence> all;
+    std::vector<std::size_t> states(static_cast<std::size_t>(length), 0);
+    for (;;) {
+        double probability = chain.Stationary[states[0]];
+        for (int i = 1; i < length && probability > 0; ++i)
+            probability *=
+                chain.P(states[static_cast<std::size_t>(i - 1)], states[static_cast<std::size_t>(i)]);
+        if (probability > 0) {
+            Sequence s;
+            s.Probability = probability;
+            for (const std::size_t st : states) s.Symbols.push_back(chain.Level[st]);
+            all.push_back(s);
+        }
+        int i = 0;
+        while (i < length && ++states[static_cast<std::size_t>(i)] == chain.States)
+            states[static_cast<std::size_t>(i++)] = 0;
+        if (i == length) break;
+    }
+    return all;
+}
+
+model::SymbolChain MadeChain(std::vector<int> levels, std::vector<double> transition) {
+    model::SymbolChain chain;
+    chain.States = levels.size();
+    chain.Level = std::move(levels);
+    chain.Transition = std::move(transition);
+    chain.Stationary = model::StationaryLaw(chain.States, chain.Transition);
+    return chain;
+}
+
+// Three levels, every row different (three classes of states).
+model::SymbolChain SkewedTernaryChain() {
+    return MadeChain({+1, 0, -1}, {0.1, 0.6, 0.3, 0.5, 0.2, 0.3, 0.3, 0.3, 0.4});
+}
+
+// Four states with forbidden transitions: a +1 is never followed by a +1 or a zero
+// remembering −1, and so on; every row different.
+model::SymbolChain SparseChain() {
+    return MadeChain({+1, -1, 0, 0}, {0, 0.7, 0.3, 0, 0.4, 0, 0, 0.6, 0, 0.5, 0.5, 0, 0.2, 0, 0, 0.8});
+}
+
+double IsiOf(const Sequence& s, const std::vector<double>& x) {
+    const int span = static_cast<int>(x.size() / 2);
+    double isi = 0;
+    for (int i = 0; i <= 2 * span; ++i)
+        if (i != span)
+            isi += s.Symbols[static_cast<std::size_t>(i)] * x[static_cast<std::size_t>(2 * span - i)];
+    return isi;
+}
+
+int DecidedOf(const Sequence& s) { return s.Symbols[s.Symbols.size() / 2]; }
+
+// --- the law of I -------------------------------------------------------------------
+
+// The masses of a conditional fine grid gathered around given atoms: each atom's
+// mass within 2S + 2 grid points of it, and its mean position.
+struct Cluster {
+    double Mass = 0;
+    double Mean = 0;
+};
+std::vector<Cluster> Clusters(const model::IsiDistribution& d, const model::IsiConditionalGrid& grid,
+                              const std::vector<double>& atoms, int span, double* unclaimed) {
+    std::vector<Cluster> clusters(atoms.size());
+    *unclaimed = 0;
+    for (std::size_t b = 0; b < grid.Mass.size(); ++b) {
+        if (grid.Mass[b] == 0) continue;
+        const double x = grid.Origin + static_cast<double>(b) * d.Step;
+        bool claimed = false;
+        for (std::size_t a = 0; a < atoms.size(); ++a)
+            if (std::fabs(x - atoms[a]) <= (2 * span + 2) * d.Step) {
+                clusters[a].Mass += grid.Mass[b];
+                clusters[a].Mean += grid.Mass[b] * x;
+                claimed = true;
+                break;
+            }
+        if (!claimed) *unclaimed += grid.Mass[b];
+    }
+    for (Cluster& c : clusters)
+        if (c.Mass > 0) c.Mean /= c.Mass;
+    return clusters;
+}
+
+const model::IsiConditionalGrid& GridOf(const model::IsiDistribution& d, int level) {
+    for (const auto& g : d.Levels)
+        if (g.Level == level) return g;
+    throw std::logic_error("no such level");
+}
+
+struct Atoms {
+    std::vector<double> Positions;
+    std::vector<double> Masses;
+};
+
+void ExpectAtoms(const model::IsiDistribution& d, int level, const Atoms& expected, int span) {
+    SCOPED_TRACE("decided level " + std::to_string(level));
+    double unclaimed = 0;
+    const auto clusters = Clusters(d, GridOf(d, level), expected.Positions, span, &unclaimed);
+    EXPECT_LT(unclaimed, 1e-15);
+    for (std::size_t a = 0; a < clusters.size(); ++a) {
+        SCOPED_TRACE("atom at " + std::to_string(expected.Positions[a]));
+        EXPECT_NEAR(clusters[a].Mass, expected.Masses[a], 1e-14);
+        if (expected.Masses[a] > 0) {
+            EXPECT_NEAR(clusters[a].Mean, expected.Positions[a], 1e-13);
+        }
+    }
+}
+
+TEST(IsiTest, BinaryWithTwoEchoesHasFourQuarterMasses) {
+    const double c1 = 0.13, c2 = -0.05;
+    const IsiCode code(model::MakeSymbolChain(LineCode::PolarNrz, 0.5));
+    const auto x = Samples(2, {{1, c1}, {-2, c2}});
+    const IsiCase isi(code, x);
+    EXPECT_DOUBLE_EQ(isi.Summary().PeakDistortion, std::fabs(c1) + std::fabs(c2));
+    const auto d = isi.Distribution();
+    const Atoms four{{c1 + c2, c1 - c2, -c1 + c2, -c1 - c2}, {0.25, 0.25, 0.25, 0.25}};
+    for (const int level : {-1, +1}) ExpectAtoms(d, level, four, 2);
+
+    // At 9 points over ±0.2 the atoms ±0.08 and ±0.18 sit well inside the bins of
+    // ±0.1 and ±0.2 (bins 0.05 wide).
+    const model::IsiDensity w = model::BinIsiDensity(d, 9, 0.2);
+    for (std::size_t j = 0; j < 9; ++j) {
+        SCOPED_TRACE(w.Abscissa[j]);
+        const bool holds = j == 0 || j == 2 || j == 6 || j == 8;
+        EXPECT_NEAR(w.Density[j] * w.BinWidth, holds ? 0.25 : 0.0, 1e-14);
+    }
+    EXPECT_NEAR(w.MassOutside, 0, 1e-15);
+}
+
+TEST(IsiTest, AmiWithOneEchoAtHalf) {
+    const double c = 0.2;
+    const IsiCode code(model::MakeSymbolChain(LineCode::Ami, 0.5));
+    const IsiCase isi(code, Samples(1, {{1, c}}));
+    const auto d = isi.Distribution();
+    // A decided +1 had a −1 or nothing before it.
+    ExpectAtoms(d, +1, {{0, -c}, {0.5, 0.5}}, 1);
+    ExpectAtoms(d, -1, {{0, c}, {0.5, 0.5}}, 1);
+    ExpectAtoms(d, 0, {{-c, 0, c}, {0.25, 0.5, 0.25}}, 1);
+    // The mixture: ½ at 0, ¼ at ±c; one spike each (c is a whole number of grid steps).
+    const model::IsiDensity w = model::BinIsiDensity(d, 11, c);
+    EXPECT_NEAR(w.Density[0] * w.BinWidth, 0.25, 1e-15);
+    EXPECT_NEAR(w.Density[5] * w.BinWidth, 0.5, 1e-15);
+    EXPECT_NEAR(w.Density[10] * w.BinWidth, 0.25, 1e-15);
+    for (const auto& grid : d.Levels) {
+        int spikes = 0;
+        for (const double m : grid.Mass) spikes += m > 0;
+        EXPECT_EQ(spikes, grid.Level == 0 ? 3 : 2) << grid.Level;
+    }
+}
+
+// AMI at p = ½ with echoes c (of a_{k−1}) and d (of a_{k+1}), worked by hand from
+// the rule. Given a_k = 0 the marks around it alternate, so + 0 + and − 0 − never
+// occur:
+//   a_{k−1} = +  (¼): a_{k+1} = − or 0       → c − d, c      (⅛ each)
+//   a_{k−1} = −  (¼): a_{k+1} = + or 0       → −c + d, −c    (⅛ each)
+//   a_{k−1} = 0  (½): a_{k+1} = +, − (¼ each) or 0 (½)  → ±d (⅛ each), 0 (¼)
+// Independent symbols of the same levels (¼, ½, ¼) would put 1/16 at each of ±(c + d)
+// and 1/16 (not ⅛) at ±(c − d). Given a_k = +1 both neighbours are −1 or 0:
+// four masses ¼ at −c − d, −c, −d, 0, where independent symbols give nine.
+TEST(IsiTest, AmiHonoursThePolarityOfTheMarksAroundTheDecidedSymbol) {
+    const double c = 0.3, d = 0.1;
+    const IsiCode code(model::MakeSymbolChain(LineCode::Ami, 0.5));
+    const IsiCase isi(code, Samples(1, {{1, c}, {-1, d}}));
+    const auto law = isi.Distribution();
+    ExpectAtoms(law, 0,
+                {{c - d, c, -c + d, -c, d, -d, 0, c + d, -c - d},
+                 {0.125, 0.125, 0.125, 0.125, 0.125, 0.125, 0.25, 0, 0}},
+                1);
+    ExpectAtoms(law, +1, {{-c - d, -c, -d, 0}, {0.25, 0.25, 0.25, 0.25}}, 1);
+    const auto& summary = isi.Summary();
+    EXPECT_DOUBLE_EQ(summary.Levels[1].Max.Isi, c);  // not c + d
+    EXPECT_EQ(summary.Levels[1].Max.Symbols, (std::vector<int>{+1, 0, 0}));
+}
+
+// Adjacent echoes: AMI never sends two marks of one sign in a row, so the mixture
+// has nothing at ±(c + d); and with c + d beyond h0/2 the code's memory is what keeps
+// the eye open. The pairs (a_{k−2}, a_{k−1}) at p = ½: (±, ∓), (±, 0), (0, ±) ⅛ each,
+// (0, 0) ¼, (±, ±) never.
+TEST(IsiTest, AmiMemoryKeepsAnEyeOpenThatIndependentSymbolsWouldClose) {
+    const double c = 0.3, d = 0.25;
+    const IsiCode code(model::MakeSymbolChain(LineCode::Ami, 0.5));
+    const IsiCase isi(code, Samples(2, {{1, c}, {2, d}}));
+    const model::IsiDensity w = model::BinIsiDensity(isi.Distribution(), 121, 0.6);  // bins 0.01 wide
+    const auto massAt = [&](double x) {
+        return w.Density[static_cast<std::size_t>(std::lround((x + 0.6) / 0.01))] * w.BinWidth;
+    };
+    EXPECT_NEAR(massAt(c + d), 0, 1e-15);
+    EXPECT_NEAR(massAt(-c - d), 0, 1e-15);
+    for (const double x : {c - d, d - c, c, -c, d, -d}) EXPECT_NEAR(massAt(x), 0.125, 1e-14) << x;
+    EXPECT_NEAR(massAt(0), 0.25, 1e-14);
+    // Worst cases: I ≥ −c given +1 (a_{k−1} = −1 forces a_{k−2} ≥ 0), I ≤ c given 0.
+    EXPECT_NEAR(isi.Summary().EyeOpening, 0.5 - c, 1e-15);
+}
+
+TEST(IsiTest, LawHasUnitMassTheExactMeanAndTheDeviationWithinTheGridsSpread) {
+    struct Row {
+        const char* name;
+        model::SymbolChain chain;
+    };
+    const Row rows[] = {{"AMI p=0.3", model::MakeSymbolChain(LineCode::Ami, 0.3)},
+                        {"NRZ p=0.3", model::MakeSymbolChain(LineCode::PolarNrz, 0.3)},
+                        {"skewed ternary", SkewedTernaryChain()},
+                        {"sparse", SparseChain()}};
+    const int span = 20;
+    std::vector<double> x(2 * span + 1, 0.0);
+    for (int n = 1; n <= span; ++n) {
+        x[static_cast<std::size_t>(span + n)] = 0.31 * std::pow(-0.62, n - 1) + 0.004 * std::sin(n);
+        x[static_cast<std::size_t>(span - n)] = 0.12 * std::pow(-0.5, n - 1);
+    }
+    x[static_cast<std::size_t>(span)] = H0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const IsiCode code(row.chain);
+        const IsiCase isi(code, x);
+        const auto& summary = isi.Summary();
+        const auto d = isi.Distribution();
+        double mass = 0, mean = 0, square = 0;
+        for (const auto& grid : d.Levels)
+            for (std::size_t b = 0; b < grid.Mass.size(); ++b) {
+                const double m = grid.Probability * grid.Mass[b];
+                const double position = grid.Origin + static_cast<double>(b) * d.Step;
+                mass += m;
+                mean += m * position;
+                square += m * position * position;
+            }
+        EXPECT_NEAR(mass, 1, 1e-13);
+        EXPECT_NEAR(mean, summary.Mean, 1e-13);
+        const double variance = square - mean * mean;
+        const double sigma2 = summary.Deviation * summary.Deviation;
+        // Splitting each step between two points adds θ(1 − θ)·Step² ≤ Step²/4 a step.
+        EXPECT_GE(variance, sigma2 - 1e-13);
+        EXPECT_LE(variance, sigma2 + 2 * span * d.Step * d.Step / 4 + 1e-13);
+        const model::IsiDensity w = model::BinIsiDensity(d, 49, model::IsiDensityHalfRange(0, summary));
+        double held = 0;
+        for (const double v : w.Density) held += v * w.BinWidth;
+        EXPECT_NEAR(held + w.MassOutside, 1, 1e-13);
+        EXPECT_LT(w.MassOutside, 1e-6);
+    }
+}
+
+// --- extremes, mean and deviation against every window --------------------------------
+
+struct CodeRow {
+    std::string Name;
+    model::SymbolChain Chain;
+    std::vector<Sequence> (*Windows)(const model::SymbolChain&, double p, int span);
+    double P = 0;
+    bool Ternary = true;
+};
+
+std::vector<Sequence> ByAmiRule(const model::SymbolChain&, double p, int span) { return AmiWindows(p, span); }
+std::vector<Sequence> ByNrzRule(const model::SymbolChain&, double p, int span) { return NrzWindows(p, span); }
+std::vector<Sequence> ByPaths(const model::SymbolChain& chain, double, int span) {
+    return ChainWindows(chain, span);
+}
+
+std::vector<CodeRow> Codes() {
+    return {{"AMI p=0.5", model::MakeSymbolChain(LineCode::Ami, 0.5), ByAmiRule, 0.5, true},
+            {"AMI p=0.2", model::MakeSymbolChain(LineCode::Ami, 0.2), ByAmiRule, 0.2, true},
+            {"NRZ p=0.3", model::MakeSymbolChain(LineCode::PolarNrz, 0.3), ByNrzRule, 0.3, false},
+            {"skewed ternary", SkewedTernaryChain(), ByPaths, 0, true},
+            {"sparse", SparseChain(), ByPaths, 0, true}};
+}
+
+std::vector<double> RandomSamples(std::mt19937_64& random, int span, double scale) {
+    std::uniform_real_distribution<double> echo(-scale, scale);
+    std::vector<double> x(static_cast<std::size_t>(2 * span + 1));
+    for (double& v : x) v = echo(random);
+    x[static_cast<std::size_t>(span)] = H0;
+    if (span >= 2) x[static_cast<std::size_t>(span + 2)] = 0;  // a zero echo: its symbol is free
+    return x;
+}
+
+TEST(IsiTest, ExtremesMeanAndDeviationMatchEveryWindowTheEncoderSends) {
+    std::mt19937_64 random(20261213);
+    for (const CodeRow& row : Codes())
+        for (int span = 1; span <= 4; ++span)
+            for (int trial = 0; trial < 3; ++trial) {
+                SCOPED_TRACE(row.Name + ", S=" + std::to_string(span) + ", trial " + std::to_string(trial));
+                const auto x = RandomSamples(random, span, 0.3);
+                const auto windows = row.Windows(row.Chain, row.P, span);
+                const IsiCode code(row.Chain);
+                const IsiCase isi(code, x);
+                const auto& summary = isi.Summary();
+                double weightSum = 0;
+                for (const double v : x) weightSum += std::fabs(v);
+                const double tolerance = 1e-14 * weightSum;
+
+                double mean = 0, square = 0;
+                std::map<int, double> lowest, highest, levelProbability;
+                for (const Sequence& s : windows) {
+                    const double value = IsiOf(s, x);
+                    mean += s.Probability * value;
+                    square += s.Probability * value * value;
+                    const int level = DecidedOf(s);
+                    levelProbability[level] += s.Probability;
+                    if (!lowest.count(level) || value < lowest[level]) lowest[level] = value;
+                    if (!highest.count(level) || value > highest[level]) highest[level] = value;
+                }
+                EXPECT_NEAR(summary.Mean, mean, 1e-13);
+                EXPECT_NEAR(summary.Deviation, std::sqrt(square - mean * mean), 1e-12);
+
+                double peak = 0, eye = std::numeric_limits<double>::infinity();
+                ASSERT_EQ(summary.Levels.size(), lowest.size());
+                for (const model::IsiLevel& level : summary.Levels) {
+                    SCOPED_TRACE("level " + std::to_string(level.Level));
+                    EXPECT_NEAR(level.Probability, levelProbability[level.Level], 1e-14);
+                    EXPECT_NEAR(level.Min.Isi, lowest[level.Level], tolerance);
+                    EXPECT_NEAR(level.Max.Isi, highest[level.Level], tolerance);
+                    peak = std::max({peak, std::fabs(lowest[level.Level]), std::fabs(highest[level.Level])});
+                    for (const model::IsiExtreme* extreme : {&level.Min, &level.Max}) {
+                        // A window the encoder sends, decided as the level, summing to the extreme;
+                        // its probability that of every window reaching the extreme.
+                        double reaching = 0;
+                        bool sent = false;
+                        for (const Sequence& s : windows) {
+                            if (DecidedOf(s) != level.Level) continue;
+                            if (std::fabs(IsiOf(s, x) - extreme->Isi) <= tolerance) reaching += s.Probability;
+                            sent = sent || s.Symbols == extreme->Symbols;
+                        }
+                        EXPECT_TRUE(sent);
+                        EXPECT_EQ(extreme->Symbols[static_cast<std::size_t>(span)], level.Level);
+                        double sum = 0;
+                        for (int i = 0; i <= 2 * span; ++i)
+                            if (i != span)
+                                sum += extreme->Symbols[static_cast<std::size_t>(i)] *
+                                       x[static_cast<std::size_t>(2 * span - i)];
+                        EXPECT_EQ(sum, extreme->Isi);
+                        EXPECT_NEAR(extreme->Log10Probability,
+                                    std::log10(reaching / levelProbability[level.Level]), 1e-12);
+                    }
+                    const double h0 = x[static_cast<std::size_t>(span)];
+                    if (row.Ternary) {
+                        if (level.Level > -1) eye = std::min(eye, h0 / 2 + lowest[level.Level]);
+                        if (level.Level < 1) eye = std::min(eye, h0 / 2 - highest[level.Level]);
+                    } else {
+                        eye = std::min(
+                            eye, level.Level > 0 ? h0 + lowest[level.Level] : h0 - highest[level.Level]);
+                    }
+                }
+                EXPECT_NEAR(summary.PeakDistortion, peak, tolerance);
+                EXPECT_NEAR(summary.EyeOpening, eye, 2 * tolerance);
+            }
+}
+
+TEST(IsiTest, RefusesWhatIsNotACase) {
+    const IsiCode code(model::MakeSymbolChain(LineCode::Ami, 0.5));
+    const std::vector<double> even{0.1, 1.0, 0.1, 0.0};
+    const std::vector<double> tooLong(2 * model::MaxIsiSpan + 3, 0.0);
+    const std::vector<double> noPulse{0.1, 0.0, 0.1};
+    const std::vector<double> notANumber{0.1, 1.0, std::nan("")};
+    const std::vector<double> lone{1.0};
+    for (const auto* x : {&even, &tooLong, &noPulse, &notANumber, &lone})
+        EXPECT_THROW(IsiCase(code, *x), std::invalid_argument);
+    const IsiCase isi(code, Samples(1, {{1, 0.1}}));
+    EXPECT_THROW(isi.Distribution(3), std::invalid_argument);
+    EXPECT_THROW(model::BinIsiDensity(isi.Distribution(), 4, 1.0), std::invalid_argument);
+    EXPECT_THROW(model::BinIsiDensity(isi.Distribution(), 5, 0.0), std::invalid_argument);
+
+    model::SymbolChain broken = model::MakeSymbolChain(LineCode::Ami, 0.5);
+    broken.Transition[0] = 0.5;  // a row no longer sums to 1
+    EXPECT_THROW(IsiCode{broken}, std::invalid_argument);
+    model::SymbolChain oneLevel = MadeChain({1, 1}, {0.5, 0.5, 0.5, 0.5});
+    EXPECT_THROW(IsiCode{oneLevel}, std::invalid_argument);
+}
+
+}  // namespace
