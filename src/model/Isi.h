@@ -18,11 +18,12 @@
 //
 // Work in two steps: an IsiCode once per chain (it holds what the chain alone
 // decides), then an IsiCase per set of samples (a roll-off of a sweep). An IsiCase
-// answers the extremes, the deviation and the eye without building any density;
-// IsiCase::Distribution builds the fine-grid law only when a density is to be shown.
+// answers the extremes, the deviation, the eye and the error probabilities without
+// building any density; IsiCase::Distribution builds the fine-grid law only when a
+// density is to be shown.
 //
-// Units: volts throughout (the samples, I); probabilities as such and as decimal
-// logarithms, which carry them where they underflow a double.
+// Units: volts throughout (the samples, I, the noise deviation); probabilities as
+// such and as decimal logarithms, which carry them where they underflow a double.
 
 #include <cstddef>
 #include <memory>
@@ -134,6 +135,46 @@ struct IsiSummary {
     double EyeOpening = 0;
 };
 
+// How a part of an error probability was found.
+enum class IsiErrorMethod {
+    Exact,    // a closed form: no noise and an open eye (0), a margin exactly 0, or no ISI at all
+    Contour,  // the saddle-point contour integral over the ISI's exact transform
+    Grid,     // the ISI on a grid of rounded steps, with a bracket
+};
+
+// P(error | a_k = Level, on Side): the decided symbol's probability of being misread
+// across one threshold.
+struct IsiErrorPart {
+    int Level = 0;
+    int Side = 0;
+    double Log10 = 0;       // log10 of the conditional probability; −∞ for exactly 0
+    double Log10Lower = 0;  // a bracket that holds the true value (see IsiCase::ErrorProbability)
+    double Log10Upper = 0;
+    // log10 of P(worst sequences | a_k)·Q(margin/σn) (with σn = 0: of P(worst
+    // sequences) where the margin is ≤ 0, else −∞): the leading Laplace term, a lower
+    // bound of Log10 that it approaches as σn → 0.
+    double Log10WorstCase = 0;
+    IsiErrorMethod Method = IsiErrorMethod::Exact;
+};
+
+struct IsiErrorProbability {
+    double Probability = 0;  // P_e = Σ_levels P(a_k)·P(error | a_k) where a normal double, else 0
+    double Log10 = 0;        // log10 P_e; −∞ for exactly 0
+    double Log10Lower = 0;   // the bracket, summed from the parts' brackets
+    double Log10Upper = 0;
+    std::vector<IsiErrorPart> Parts;  // as IsiSummary::Margins
+};
+
+struct IsiErrorOptions {
+    // The contour's target: quadrature error (aliasing and truncation, both bounded
+    // rigorously) below this fraction of the result. 1e-14 ≤ value ≤ 1e-2.
+    double RelativeTolerance = 1e-9;
+    // The most quadrature nodes before a part goes to the grid (≥ 16).
+    int MaxNodes = 2048;
+    // Bins of the grid between the worst case and just beyond the threshold (≥ 16).
+    int GridBins = 2048;
+};
+
 // The law of I given each decided symbol on a fine grid. The grid is made by the
 // exact recursion over the chain's states with every step's shift split between the
 // two nearest grid points in proportion (linear binning): the masses, the mean and
@@ -179,6 +220,24 @@ public:
     IsiCase& operator=(IsiCase&&) noexcept;
 
     const IsiSummary& Summary() const;
+
+    // P_e with Gaussian noise of deviation noiseDeviation (V, ≥ 0) added to the ISI's
+    // exact conditional law. A sample exactly on a threshold counts as an error, so
+    // that with no noise P_e > 0 exactly when the eye opening is ≤ 0. Each part:
+    //  - σn = 0 and margin > 0: 0 exactly; margin = 0: P(worst sequences) exactly;
+    //  - σn > 0 and no ISI given a_k: Q(margin/σn) exactly (the reference case gives
+    //    (2 − p)·Q(h0/(2σn)) for AMI, Q(h0/σn) for polar NRZ);
+    //  - σn > 0 otherwise: the contour integral through the saddle point of the
+    //    ISI's exact transform, relative error below options.RelativeTolerance plus
+    //    rounding (about 1e-15·(h0/σn)² of the logarithm's value), at any depth of
+    //    the tail; the bracket is that bound;
+    //  - margin < 0 with σn = 0, or when the contour would need more than
+    //    options.MaxNodes nodes (σn far below the ISI's spread where the eye is
+    //    closed): the grid, whose value is exact for the steps rounded to the grid
+    //    and whose bracket holds the true value for any rounding.
+    // Throws std::invalid_argument for a negative or non-finite deviation or options
+    // out of range; never for a probability too small for a double.
+    IsiErrorProbability ErrorProbability(double noiseDeviation, const IsiErrorOptions& options = {}) const;
 
     // The fine-grid law (see IsiDistribution): Step = D/halfBins. Throws
     // std::invalid_argument for halfBins outside 16 … 1 000 000.

@@ -1,6 +1,6 @@
 #pragma once
-// The inside of the ISI computations, shared by Isi.cpp and IsiPasses.cpp; nothing
-// outside src/model includes it.
+// The inside of the ISI computations, shared by Isi.cpp, IsiPasses.cpp and
+// IsiErrorProbability.cpp; nothing outside src/model includes it.
 //
 // Every computation is a pass over the 2S + 1 symbol positions of the window
 // a_{k−S} … a_{k+S}, from the stationary law forward, with the decided symbol's
@@ -101,10 +101,42 @@ double LogPathSum(const Plan& plan, Weight weight) {
     return std::log(total) + logScale;
 }
 
+// ln E[exp(−λ·w); a_k = Level], with the tilted mean and variance of w.
+struct TiltedMoments {
+    double LogSum = 0;
+    double Mean = 0;
+    double Variance = 0;
+};
+TiltedMoments Tilt(const Plan& plan, double lambda);
+
+// ln E[exp(−λ·w); a_k = Level] alone.
+double LogTiltedSum(const Plan& plan, double lambda);
+
+// E[exp(−(λ + i·n·h)·w)] / E[exp(−λ·w)] for n = 0 … nodes − 1, as (re, im) pairs.
+std::vector<double> TransformRatios(const Plan& plan, double lambda, double h, int nodes);
+
 // The joint law of w and a_k = Level on the grid j·step, each step's cost split in
 // proportion between the two nearest grid points (mean-preserving). length must hold
 // every point: Range/step + Steps() + 4.
 std::vector<double> SplitGrid(const Plan& plan, double step, std::size_t length);
+
+// The joint law of the rounded w and a_k = Level on the grid j·step, j = 0 …
+// lastBin, each cost rounded to the nearest multiple of step; mass that would pass
+// lastBin is dropped and counted. Scale: every mass and Dropped are e^LogScale times
+// what they stand for. MaxRounding bounds |w − rounded w| for every path.
+struct RoundedGrid {
+    std::vector<double> Mass;
+    double Dropped = 0;
+    double LogScale = 0;
+    double MaxRounding = 0;
+};
+RoundedGrid RoundGrid(const Plan& plan, double step, double window);
+
+// φ(a)/Q(a), the hazard of the standard normal law (its reversed Mills ratio).
+double NormalHazard(double a);
+
+// ln Q(a), for every a.
+double LogGaussianTail(double a);
 
 }  // namespace model::isi_detail
 

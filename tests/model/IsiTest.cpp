@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numbers>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "model/Isi.h"
 #include "model/LineCode.h"
+#include "model/Probability.h"
 
 namespace {
 
@@ -23,6 +25,7 @@ using model::IsiCase;
 using model::IsiCode;
 using model::LineCode;
 
+constexpr double MinusInfinity = -std::numeric_limits<double>::infinity();
 constexpr double H0 = 1.0;
 
 // x_{−S} … x_S with x_0 = h0 and the given echoes {n, x_n}.
@@ -133,6 +136,35 @@ double IsiOf(const Sequence& s, const std::vector<double>& x) {
 }
 
 int DecidedOf(const Sequence& s) { return s.Symbols[s.Symbols.size() / 2]; }
+
+// log10 P_e summed over the windows: each window's error probability with noise σ
+// (σ = 0: a sample on a threshold or beyond is an error), thresholds midway between
+// the levels the code sends.
+double EnumeratedLog10ErrorProbability(const std::vector<Sequence>& windows, const std::vector<double>& x,
+                                       bool ternary, double sigma) {
+    const double h0 = x[x.size() / 2];
+    double total = MinusInfinity;
+    for (const Sequence& s : windows) {
+        const int level = DecidedOf(s);
+        const double sample = level * h0 + IsiOf(s, x);
+        std::vector<double> margins;  // distance to each threshold the sample must not cross
+        if (ternary) {                // thresholds at (level ± ½)·h0
+            if (level > -1) margins.push_back(sample - (level - 0.5) * h0);
+            if (level < 1) margins.push_back((level + 0.5) * h0 - sample);
+        } else {
+            margins.push_back(level > 0 ? sample : -sample);
+        }
+        for (const double margin : margins) {
+            double log10Error;
+            if (sigma > 0)
+                log10Error = model::Log10GaussianTail(margin / sigma);
+            else
+                log10Error = margin <= 0 ? 0.0 : MinusInfinity;
+            total = model::Log10Sum(total, std::log10(s.Probability) + log10Error);
+        }
+    }
+    return total;
+}
 
 // --- the law of I -------------------------------------------------------------------
 
@@ -273,6 +305,9 @@ TEST(IsiTest, AmiMemoryKeepsAnEyeOpenThatIndependentSymbolsWouldClose) {
     EXPECT_NEAR(massAt(0), 0.25, 1e-14);
     // Worst cases: I ≥ −c given +1 (a_{k−1} = −1 forces a_{k−2} ≥ 0), I ≤ c given 0.
     EXPECT_NEAR(isi.Summary().EyeOpening, 0.5 - c, 1e-15);
+    const auto pe = isi.ErrorProbability(0);
+    EXPECT_EQ(pe.Log10, MinusInfinity);
+    EXPECT_EQ(pe.Probability, 0.0);
 }
 
 TEST(IsiTest, LawHasUnitMassTheExactMeanAndTheDeviationWithinTheGridsSpread) {
@@ -426,6 +461,230 @@ TEST(IsiTest, ExtremesMeanAndDeviationMatchEveryWindowTheEncoderSends) {
             }
 }
 
+// --- error probabilities ------------------------------------------------------------
+
+TEST(IsiTest, WithoutIsiTheErrorProbabilityIsTheClosedForm) {
+    const auto skewed = SkewedTernaryChain();
+    const auto skewedLaw = model::SymbolLevelProbabilities(skewed);
+    struct Row {
+        const char* name;
+        model::SymbolChain chain;
+        double zeroWeight;  // P_e = zeroWeight·Q(h0/(2σ)) + … as below
+        double markWeight;
+        bool ternary;
+    };
+    const Row rows[] = {
+        {"AMI p=0.5", model::MakeSymbolChain(LineCode::Ami, 0.5), 2 * 0.5, 0.5, true},  // (2 − p)·Q
+        {"AMI p=0.3", model::MakeSymbolChain(LineCode::Ami, 0.3), 2 * 0.7, 0.3, true},
+        {"skewed ternary", skewed, 2 * skewedLaw.Zero, skewedLaw.Plus + skewedLaw.Minus, true},
+        {"NRZ p=0.3", model::MakeSymbolChain(LineCode::PolarNrz, 0.3), 0, 1, false},  // Q(h0/σ)
+    };
+    for (const Row& row : rows) {
+        const IsiCode code(row.chain);
+        const IsiCase isi(code, Samples(20, {}));
+        EXPECT_EQ(isi.Summary().PeakDistortion, 0.0);
+        EXPECT_EQ(isi.Summary().Deviation, 0.0);
+        for (const double z : {0.7, 3.0, 30.0, 1e5}) {
+            SCOPED_TRACE(std::string(row.name) + ", h0/(2σ) = " + std::to_string(z));
+            const double sigma = H0 / (2 * z);
+            const double q = model::Log10GaussianTail(row.ternary ? z : 2 * z);
+            const double expected = std::log10(row.zeroWeight + row.markWeight) + q;
+            const auto pe = isi.ErrorProbability(sigma);
+            EXPECT_NEAR(pe.Log10, expected, 1e-14 * std::fabs(expected) + 1e-14);
+            EXPECT_EQ(pe.Log10Lower, pe.Log10);
+            for (const auto& part : pe.Parts) EXPECT_EQ(part.Method, model::IsiErrorMethod::Exact);
+        }
+        const auto alone = isi.ErrorProbability(0);
+        EXPECT_EQ(alone.Log10, MinusInfinity);
+        EXPECT_EQ(alone.Probability, 0.0);
+        // The density is one spike at 0, over ±h0/10.
+        const double halfRange = model::IsiDensityHalfRange(0, isi.Summary());
+        EXPECT_EQ(halfRange, H0 / 10);
+        const model::IsiDensity w = model::BinIsiDensity(isi.Distribution(), 49, halfRange);
+        for (std::size_t j = 0; j < 49; ++j) EXPECT_EQ(w.Density[j] * w.BinWidth, j == 24 ? 1.0 : 0.0) << j;
+    }
+}
+
+TEST(IsiTest, ErrorProbabilityMatchesEveryWindowAtEveryDepth) {
+    std::mt19937_64 random(77);
+    for (const CodeRow& row : Codes())
+        for (int trial = 0; trial < 2; ++trial) {
+            const int span = 3;
+            const auto x = RandomSamples(random, span, trial == 0 ? 0.07 : 0.12);
+            const auto windows = row.Windows(row.Chain, row.P, span);
+            const IsiCode code(row.Chain);
+            const IsiCase isi(code, x);
+            const double eye = isi.Summary().EyeOpening;
+            // From a noise wider than the ISI to a margin of a thousand deviations,
+            // and with a closed eye from the ISI alone.
+            for (const double depth : {0.5, 2.0, 6.0, 40.0, 1000.0}) {
+                const double sigma = std::fabs(eye) / depth;
+                SCOPED_TRACE(row.Name + ", trial " + std::to_string(trial) +
+                             ", eye/σ = " + std::to_string(eye / sigma));
+                const double exact = EnumeratedLog10ErrorProbability(windows, x, row.Ternary, sigma);
+                const auto pe = isi.ErrorProbability(sigma);
+                EXPECT_NEAR(pe.Log10, exact, 5e-9 * std::max(1.0, std::fabs(exact)));
+                EXPECT_LE(pe.Log10Lower, exact + 1e-12 * std::fabs(exact));
+                EXPECT_GE(pe.Log10Upper, exact - 1e-12 * std::fabs(exact));
+                for (const auto& part : pe.Parts) {
+                    EXPECT_LE(part.Log10WorstCase, part.Log10 + 1e-12 * std::fabs(part.Log10));
+                    if (eye > 0) {
+                        EXPECT_EQ(part.Method, model::IsiErrorMethod::Contour);
+                    }
+                }
+            }
+        }
+}
+
+TEST(IsiTest, ClosedEyesWithAndWithoutNoiseMatchEveryWindow) {
+    std::mt19937_64 random(4242);
+    for (const CodeRow& row : Codes()) {
+        const int span = 3;
+        auto x = RandomSamples(random, span, 0.3);
+        x[static_cast<std::size_t>(span + 1)] = row.Ternary ? 0.45 : 0.8;  // one strong echo closes the eye
+        const auto windows = row.Windows(row.Chain, row.P, span);
+        const IsiCode code(row.Chain);
+        const IsiCase isi(code, x);
+        ASSERT_LT(isi.Summary().EyeOpening, 0) << row.Name;
+        for (const double sigma : {0.0, 1e-4, 0.05}) {
+            for (const int maxNodes : {2048, 16}) {  // 16 sends every part with ISI to the grid
+                SCOPED_TRACE(row.Name + ", σ = " + std::to_string(sigma) + ", nodes " +
+                             std::to_string(maxNodes));
+                model::IsiErrorOptions options;
+                options.MaxNodes = maxNodes;
+                options.GridBins = 4096;
+                const double exact = EnumeratedLog10ErrorProbability(windows, x, row.Ternary, sigma);
+                const auto pe = isi.ErrorProbability(sigma, options);
+                EXPECT_LE(pe.Log10Lower, exact + 1e-12);
+                EXPECT_GE(pe.Log10Upper, exact - 1e-12);
+                bool onGrid = false;
+                for (const auto& part : pe.Parts)
+                    onGrid = onGrid || part.Method == model::IsiErrorMethod::Grid;
+                if (sigma == 0 || !onGrid) {
+                    // No atom lies within the grid's rounding of a threshold, so without noise
+                    // the grid's value is the exact one; the contour's is anyway.
+                    EXPECT_NEAR(pe.Log10, exact, 1e-9);
+                } else {
+                    // The noise narrower than the rounding: the bracket is the answer. It
+                    // stays within a few per cent here.
+                    EXPECT_LT(pe.Log10Upper - pe.Log10Lower, 0.02);
+                }
+            }
+        }
+    }
+}
+
+// A sample exactly on a threshold is an error: AMI at p = ½ with x_1 = h0/2 puts a
+// decided ±1 after a mark of the other sign, and a decided 0 after any mark, exactly
+// on h0/2 or −h0/2: P_e = ¼·½ + ½·(¼ + ¼) + ¼·½ = ½, and the eye opening is 0.
+TEST(IsiTest, ASampleOnTheThresholdIsAnError) {
+    const IsiCode code(model::MakeSymbolChain(LineCode::Ami, 0.5));
+    const IsiCase isi(code, Samples(1, {{1, H0 / 2}}));
+    EXPECT_EQ(isi.Summary().EyeOpening, 0.0);
+    const auto pe = isi.ErrorProbability(0);
+    EXPECT_NEAR(pe.Probability, 0.5, 1e-15);
+    for (const auto& part : pe.Parts) {
+        EXPECT_EQ(part.Method, model::IsiErrorMethod::Exact);
+        EXPECT_NEAR(part.Log10, std::log10(part.Level == 0 ? 0.25 : 0.5), 1e-15);
+    }
+}
+
+// h0/(2σ) = 10^5: every probability is far below the smallest double, and log10 P_e
+// is −z²/(2 ln 10) to leading order in the worst margin, between the worst sequences'
+// own term and Q(z) itself; for a short window every window's term agrees.
+TEST(IsiTest, DeepTailStaysFiniteAndFollowsTheWorstMargin) {
+    const IsiCode code(model::MakeSymbolChain(LineCode::Ami, 0.5));
+    const double sigma = H0 / 2e5;
+    {
+        const int span = 20;
+        std::vector<double> x(2 * span + 1, 0.0);
+        for (int n = 1; n <= span; ++n) {
+            x[static_cast<std::size_t>(span + n)] = 0.04 * std::pow(-0.7, n - 1) / n;
+            x[static_cast<std::size_t>(span - n)] = 0.02 * std::pow(0.6, n - 1);
+        }
+        x[static_cast<std::size_t>(span)] = H0;
+        const IsiCase isi(code, x);
+        const auto pe = isi.ErrorProbability(sigma);
+        const double z = isi.Summary().EyeOpening / sigma;
+        ASSERT_TRUE(std::isfinite(pe.Log10));
+        EXPECT_EQ(pe.Probability, 0.0);
+        const double leading = -z * z / (2 * std::numbers::ln10);
+        // The next terms, ln(z·√(2π)) and ln P(worst sequences), are 1e-8 of the first.
+        EXPECT_NEAR(pe.Log10 / leading, 1, 1e-7);
+        EXPECT_LE(pe.Log10, model::Log10GaussianTail(z) + std::log10(2.0));
+        for (const auto& part : pe.Parts) {
+            EXPECT_EQ(part.Method, model::IsiErrorMethod::Contour);
+            EXPECT_GE(part.Log10, part.Log10WorstCase);
+        }
+    }
+    {
+        const int span = 3;
+        const std::vector<double> x{0.03, -0.05, 0.11, H0, 0.2, -0.07, 0.01};
+        const IsiCase isi(code, x);
+        const double exact = EnumeratedLog10ErrorProbability(AmiWindows(0.5, span), x, true, sigma);
+        EXPECT_NEAR(isi.ErrorProbability(sigma).Log10 / exact, 1, 1e-12);
+    }
+}
+
+// The decision device simulated: bits through the encoder, echoes, seeded Gaussian
+// noise, the thresholds; 10^6 symbols.
+double SimulatedErrorRate(bool ami, double p, const std::vector<double>& x, double sigma, unsigned seed) {
+    const int span = static_cast<int>(x.size() / 2);
+    const double h0 = x[static_cast<std::size_t>(span)];
+    std::mt19937_64 random(seed);
+    std::bernoulli_distribution bit(p);
+    std::normal_distribution<double> noise(0, sigma);
+    const int count = 1000000;
+    std::vector<int> a(static_cast<std::size_t>(count + 2 * span));
+    int last = 1;
+    for (int& symbol : a) {
+        const bool one = bit(random);
+        if (ami) {
+            if (one) last = -last;
+            symbol = one ? last : 0;
+        } else {
+            symbol = one ? 1 : -1;
+        }
+    }
+    long errors = 0;
+    for (int k = span; k < count + span; ++k) {
+        double sample = a[static_cast<std::size_t>(k)] * h0 + noise(random);
+        for (int n = -span; n <= span; ++n)
+            if (n != 0) sample += a[static_cast<std::size_t>(k - n)] * x[static_cast<std::size_t>(span + n)];
+        int decided;
+        if (ami)
+            decided = sample > h0 / 2 ? 1 : (sample < -h0 / 2 ? -1 : 0);
+        else
+            decided = sample > 0 ? 1 : -1;
+        errors += decided != a[static_cast<std::size_t>(k)];
+    }
+    return static_cast<double>(errors) / count;
+}
+
+TEST(IsiTest, ErrorProbabilityMatchesASimulatedDecisionDevice) {
+    struct Row {
+        const char* name;
+        bool ami;
+        double p;
+        std::vector<double> x;
+        double sigma;
+    };
+    const Row rows[] = {
+        {"AMI p=0.5", true, 0.5, {0.05, -0.08, H0, 0.22, -0.06}, 0.085},
+        {"AMI p=0.35", true, 0.35, {0.0, 0.1, H0, 0.18, 0.07}, 0.09},
+        {"NRZ p=0.4", false, 0.4, {-0.04, 0.12, H0, 0.3, -0.1}, 0.22},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const IsiCode code(model::MakeSymbolChain(row.ami ? LineCode::Ami : LineCode::PolarNrz, row.p));
+        const auto pe = IsiCase(code, row.x).ErrorProbability(row.sigma);
+        ASSERT_GT(pe.Probability, 1e-4);
+        const double simulated = SimulatedErrorRate(row.ami, row.p, row.x, row.sigma, 99);
+        const double spread = std::sqrt(pe.Probability * (1 - pe.Probability) / 1e6);
+        EXPECT_NEAR(simulated, pe.Probability, 4.5 * spread);
+    }
+}
+
 TEST(IsiTest, RefusesWhatIsNotACase) {
     const IsiCode code(model::MakeSymbolChain(LineCode::Ami, 0.5));
     const std::vector<double> even{0.1, 1.0, 0.1, 0.0};
@@ -436,6 +695,11 @@ TEST(IsiTest, RefusesWhatIsNotACase) {
     for (const auto* x : {&even, &tooLong, &noPulse, &notANumber, &lone})
         EXPECT_THROW(IsiCase(code, *x), std::invalid_argument);
     const IsiCase isi(code, Samples(1, {{1, 0.1}}));
+    EXPECT_THROW(isi.ErrorProbability(-1), std::invalid_argument);
+    EXPECT_THROW(isi.ErrorProbability(std::nan("")), std::invalid_argument);
+    model::IsiErrorOptions bad;
+    bad.RelativeTolerance = 0;
+    EXPECT_THROW(isi.ErrorProbability(0.1, bad), std::invalid_argument);
     EXPECT_THROW(isi.Distribution(3), std::invalid_argument);
     EXPECT_THROW(model::BinIsiDensity(isi.Distribution(), 4, 1.0), std::invalid_argument);
     EXPECT_THROW(model::BinIsiDensity(isi.Distribution(), 5, 0.0), std::invalid_argument);
