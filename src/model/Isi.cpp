@@ -339,9 +339,10 @@ IsiDistribution IsiCase::Distribution(int halfBins) const {
             grid.Origin = distribution.Levels.front().Origin;
             grid.Mass = distribution.Levels.front().Mass;
         } else {
-            const auto length =
-                static_cast<std::size_t>(std::ceil(f.Range / distribution.Step)) + f.Pass.Steps() + 4;
-            grid.Mass = isi_detail::SplitGrid(f.Pass, distribution.Step, length);
+            // Every path ends within Range of the origin, its pieces at most a bin a step beyond.
+            const auto lastBin =
+                static_cast<std::size_t>(std::ceil(f.Range / distribution.Step)) + f.Pass.Steps() + 2;
+            grid.Mass = isi_detail::SplitGrid(f.Pass, distribution.Step, lastBin).Mass;
             double total = 0;
             for (const double m : grid.Mass) total += m;
             for (double& m : grid.Mass) m /= total;

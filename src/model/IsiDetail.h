@@ -115,22 +115,18 @@ double LogTiltedSum(const Plan& plan, double lambda);
 // E[exp(−(λ + i·n·h)·w)] / E[exp(−λ·w)] for n = 0 … nodes − 1, as (re, im) pairs.
 std::vector<double> TransformRatios(const Plan& plan, double lambda, double h, int nodes);
 
-// The joint law of w and a_k = Level on the grid j·step, each step's cost split in
-// proportion between the two nearest grid points (mean-preserving). length must hold
-// every point: Range/step + Steps() + 4.
-std::vector<double> SplitGrid(const Plan& plan, double step, std::size_t length);
-
-// The joint law of the rounded w and a_k = Level on the grid j·step, j = 0 …
-// lastBin, each cost rounded to the nearest multiple of step; mass that would pass
-// lastBin is dropped and counted. Scale: every mass and Dropped are e^LogScale times
-// what they stand for. MaxRounding bounds |w − rounded w| for every path.
-struct RoundedGrid {
+// The joint law of w and a_k = Level on the grid j·step, j = 0 … lastBin, each
+// step's cost split between the two nearest grid points in proportion (so every
+// path's mass keeps its mean; a piece of it lies at most MaxDisplacement from the
+// path's w). What would pass lastBin is dropped and counted. Scale: every mass and
+// Dropped are e^LogScale times what they stand for.
+struct SplitLaw {
     std::vector<double> Mass;
     double Dropped = 0;
     double LogScale = 0;
-    double MaxRounding = 0;
+    double MaxDisplacement = 0;
 };
-RoundedGrid RoundGrid(const Plan& plan, double step, double window);
+SplitLaw SplitGrid(const Plan& plan, double step, std::size_t lastBin);
 
 // φ(a)/Q(a), the hazard of the standard normal law (its reversed Mills ratio).
 double NormalHazard(double a);

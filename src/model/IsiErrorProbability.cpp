@@ -211,25 +211,30 @@ std::optional<PartValue> ContourPart(const Functional& f, double logLevel, doubl
     return std::nullopt;
 }
 
-// E[f(m + w) | a_k] over the ISI rounded to a grid, f(y) = Q(y/σ) (or, with σ = 0, an
-// error when y ≤ 0): exact for the rounded steps, and bracketed for the true ones by
-// moving every path by the most its rounding can have moved it.
+// E[f(m + w) | a_k] over the ISI on a grid, f(y) = Q(y/σ) (or, with σ = 0, an error
+// when y ≤ 0), each step split between the two nearest points: every path keeps its
+// mean, so the value is off by the second order of the split (about 1e-3 of itself at
+// 1024 bins on a hundred echoes a side); and as a piece lies at most MaxDisplacement
+// from its path, moving every piece by that much either way brackets the true value.
 PartValue GridPart(const Functional& f, double logLevel, double m, double sigma, int bins) {
     double window = std::max(0.0, -m) + (sigma > 0 ? 40 * sigma : 0.0);
     if (!(window > 0) || window > f.Range) window = f.Range;
     const double step = window / bins;
-    const isi_detail::RoundedGrid grid = isi_detail::RoundGrid(f.Pass, step, window);
-    const double shiftBound = grid.MaxRounding;
+    // Room beyond the window for pieces split past it, at most a bin a step.
+    const std::size_t lastBin = static_cast<std::size_t>(bins) + f.Pass.Steps() + 1;
+    const isi_detail::SplitLaw grid = isi_detail::SplitGrid(f.Pass, step, lastBin);
+    const double shiftBound = grid.MaxDisplacement;
     const auto logF = [&](double y) {
         if (sigma > 0) return LogGaussianTail(y / sigma);
         return y <= 0 ? 0.0 : -Infinity;
     };
+    std::vector<double> terms(grid.Mass.size());
     const auto logSum = [&](double shift) {
         double top = -Infinity;
-        std::vector<double> terms(grid.Mass.size(), -Infinity);
         for (std::size_t b = 0; b < grid.Mass.size(); ++b) {
-            if (grid.Mass[b] == 0) continue;
-            terms[b] = std::log(grid.Mass[b]) + logF(m + static_cast<double>(b) * step + shift);
+            terms[b] = grid.Mass[b] > 0
+                           ? std::log(grid.Mass[b]) + logF(m + static_cast<double>(b) * step + shift)
+                           : -Infinity;
             top = std::max(top, terms[b]);
         }
         if (top == -Infinity) return -Infinity;
@@ -242,8 +247,9 @@ PartValue GridPart(const Functional& f, double logLevel, double m, double sigma,
     const double base = grid.LogScale - logLevel;
     value.Log = logSum(0) + base;
     value.Lower = logSum(shiftBound) + base;
-    // A dropped path ends beyond the window: with σ = 0 strictly on its side of the
-    // threshold, with noise no likelier to err than at the window's edge.
+    // A dropped path ends beyond the last bin, farther than the window plus its own
+    // displacement: with σ = 0 strictly on its side of the threshold, with noise no
+    // likelier to err than at the window's edge.
     const double logDropped =
         grid.Dropped > 0 && sigma > 0 ? std::log(grid.Dropped) + logF(m + window) : -Infinity;
     value.Upper = LogAdd(logSum(-shiftBound), logDropped) + base;

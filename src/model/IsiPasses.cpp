@@ -149,27 +149,42 @@ std::vector<double> TransformRatios(const Plan& plan, double lambda, double h, i
     return ratios;
 }
 
-std::vector<double> SplitGrid(const Plan& plan, double step, std::size_t length) {
+SplitLaw SplitGrid(const Plan& plan, double step, std::size_t lastBin) {
+    SplitLaw law;
     const std::size_t classes = Index(plan.Classes);
+    const std::size_t length = lastBin + 1;
     struct Span {
         std::size_t Low = SIZE_MAX, High = 0;  // empty when Low > High
+        bool Empty() const { return Low > High; }
     };
     std::vector<double> current(classes * length, 0.0), next(classes * length, 0.0);
     std::vector<Span> currentSpan(classes), nextSpan(classes);
+    // Each class's total, kept alongside so that the scale never needs a look at the
+    // bins: only the underflow of long sequences of small probabilities needs it.
+    std::vector<double> currentTotal(classes, 0.0), nextTotal(classes, 0.0);
     current[0] = 1;
     currentSpan[0] = {0, 0};
+    currentTotal[0] = 1;
     for (const std::size_t i : GridOrder(plan)) {
+        std::fill(nextTotal.begin(), nextTotal.end(), 0.0);
         for (std::size_t k = 0; k < classes; ++k) {
-            if (nextSpan[k].Low <= nextSpan[k].High)
+            if (!nextSpan[k].Empty())
                 std::fill(next.begin() + static_cast<std::ptrdiff_t>(k * length + nextSpan[k].Low),
                           next.begin() + static_cast<std::ptrdiff_t>(k * length + nextSpan[k].High + 1), 0.0);
             nextSpan[k] = Span{};
         }
+        double widest = 0;
         for (std::size_t t = plan.Begin[i]; t < plan.Begin[i + 1]; ++t) {
             const Move& move = plan.Moves[t];
             const Span source = currentSpan[Index(move.From)];
-            if (source.Low > source.High) continue;
+            if (source.Empty()) continue;
+            const double* from = &current[Index(move.From) * length];
             const double shift = move.Cost / step;
+            if (shift > static_cast<double>(length)) {  // beyond the last bin from anywhere
+                law.Dropped += move.Probability * currentTotal[Index(move.From)];
+                continue;
+            }
+            double dropped = 0;
             double whole = std::floor(shift);
             double fraction = shift - whole;
             // A shift a rounding away from a whole number of bins is that number.
@@ -179,101 +194,75 @@ std::vector<double> SplitGrid(const Plan& plan, double step, std::size_t length)
                 whole += 1;
                 fraction = 0;
             }
+            if (fraction > 0) widest = std::max(widest, std::max(fraction, 1 - fraction));
             const auto offset = static_cast<std::size_t>(whole);
-            const std::size_t reach = fraction > 0 ? 1 : 0;
-            if (source.High + offset + reach >= length) continue;  // beyond every path's cost: cannot happen
-            const double* from = &current[Index(move.From) * length];
-            double* to = &next[Index(move.To) * length + offset];
             const double stay = move.Probability * (1 - fraction);
-            if (reach == 0) {
-                for (std::size_t b = source.Low; b <= source.High; ++b) to[b] += stay * from[b];
-            } else {
-                const double carry = move.Probability * fraction;
-                for (std::size_t b = source.Low; b <= source.High; ++b) {
-                    to[b] += stay * from[b];
-                    to[b + 1] += carry * from[b];
+            const double carry = move.Probability * fraction;
+            double* to = &next[Index(move.To) * length + offset];
+            // Bins b ≤ inside keep both pieces within the grid.
+            const std::size_t reach = fraction > 0 ? 1 : 0;
+            const std::size_t inside =
+                lastBin >= offset + reach ? std::min(source.High, lastBin - offset - reach) : SIZE_MAX;
+            std::size_t b = source.Low;
+            if (inside != SIZE_MAX && inside >= source.Low) {
+                // Written as a gather, so that it vectorises: the buffers hold zeros
+                // outside their spans, and from[Low − 1] is such a zero unless Low = 0.
+                if (reach == 0) {
+                    for (; b <= inside; ++b) to[b] += stay * from[b];
+                } else {
+                    if (b == 0) {
+                        to[0] += stay * from[0];
+                        ++b;
+                    }
+                    for (; b <= inside; ++b) to[b] += stay * from[b] + carry * from[b - 1];
+                    to[b] += carry * from[b - 1];
                 }
+                Span& target = nextSpan[Index(move.To)];
+                target.Low = std::min(target.Low, source.Low + offset);
+                target.High = std::max(target.High, inside + offset + reach);
             }
-            Span& target = nextSpan[Index(move.To)];
-            target.Low = std::min(target.Low, source.Low + offset);
-            target.High = std::max(target.High, source.High + offset + reach);
+            for (; b <= source.High; ++b) {  // what passes the last bin
+                if (b + offset <= lastBin) {
+                    to[b] += stay * from[b];
+                    Span& target = nextSpan[Index(move.To)];
+                    target.Low = std::min(target.Low, b + offset);
+                    target.High = std::max(target.High, b + offset);
+                } else {
+                    dropped += stay * from[b];
+                }
+                dropped += carry * from[b];
+            }
+            law.Dropped += dropped;
+            nextTotal[Index(move.To)] +=
+                std::max(0.0, move.Probability * currentTotal[Index(move.From)] - dropped);
+        }
+        law.MaxDisplacement += widest * step;
+        const double top = *std::max_element(nextTotal.begin(), nextTotal.end());
+        if (!(top > 0)) {  // every path has passed the last bin
+            law.Mass.assign(length, 0.0);
+            return law;
+        }
+        if (top < 1e-150) {
+            const double inverse = 1 / top;
+            for (std::size_t k = 0; k < classes; ++k) {
+                nextTotal[k] *= inverse;
+                if (!nextSpan[k].Empty())
+                    for (std::size_t b = nextSpan[k].Low; b <= nextSpan[k].High; ++b)
+                        next[k * length + b] *= inverse;
+            }
+            law.Dropped *= inverse;
+            law.LogScale += std::log(top);
         }
         current.swap(next);
         currentSpan.swap(nextSpan);
+        currentTotal.swap(nextTotal);
     }
-    std::vector<double> law(length, 0.0);
+    law.Mass.assign(length, 0.0);
     for (std::size_t k = 0; k < classes; ++k)
-        if (currentSpan[k].Low <= currentSpan[k].High)
+        if (!currentSpan[k].Empty())
             for (std::size_t b = currentSpan[k].Low; b <= currentSpan[k].High; ++b)
-                law[b] += current[k * length + b];
+                law.Mass[b] += current[k * length + b];
     return law;
-}
-
-RoundedGrid RoundGrid(const Plan& plan, double step, double window) {
-    RoundedGrid grid;
-    const std::size_t classes = Index(plan.Classes);
-    const auto windowBins = static_cast<std::size_t>(std::ceil(window / step));
-    // A move dearer than this leaves the window whatever the rounding: its paths are
-    // dropped at once and its rounding does not count.
-    const double dearest = static_cast<double>(windowBins + plan.Steps() + 2) * step;
-    for (std::size_t i = 0; i < plan.Steps(); ++i) {
-        double worst = 0;
-        for (std::size_t t = plan.Begin[i]; t < plan.Begin[i + 1]; ++t) {
-            const double cost = plan.Moves[t].Cost;
-            if (cost <= dearest)
-                worst = std::max(worst, std::fabs(cost - step * std::nearbyint(cost / step)));
-        }
-        grid.MaxRounding += worst;
-    }
-    const std::size_t last = windowBins + static_cast<std::size_t>(std::ceil(grid.MaxRounding / step)) + 1;
-    const std::size_t length = last + 1;
-    std::vector<double> current(classes * length, 0.0), next(classes * length, 0.0);
-    std::vector<std::size_t> currentHigh(classes, 0), nextHigh(classes, 0);
-    std::vector<bool> currentUsed(classes, false), nextUsed(classes, false);
-    current[0] = 1;
-    currentUsed[0] = true;
-    for (const std::size_t i : GridOrder(plan)) {
-        std::fill(next.begin(), next.end(), 0.0);
-        std::fill(nextUsed.begin(), nextUsed.end(), false);
-        std::fill(nextHigh.begin(), nextHigh.end(), 0);
-        for (std::size_t t = plan.Begin[i]; t < plan.Begin[i + 1]; ++t) {
-            const Move& move = plan.Moves[t];
-            const std::size_t source = Index(move.From);
-            if (!currentUsed[source]) continue;
-            const double* from = &current[source * length];
-            const std::size_t high = currentHigh[source];
-            if (move.Cost > dearest) {
-                for (std::size_t b = 0; b <= high; ++b) grid.Dropped += move.Probability * from[b];
-                continue;
-            }
-            const auto shift = static_cast<std::size_t>(std::nearbyint(move.Cost / step));
-            double* to = &next[Index(move.To) * length];
-            std::size_t b = 0;
-            for (; b <= high && b + shift <= last; ++b) to[b + shift] += move.Probability * from[b];
-            for (; b <= high; ++b) grid.Dropped += move.Probability * from[b];
-            if (shift <= last) {
-                nextUsed[Index(move.To)] = true;
-                nextHigh[Index(move.To)] = std::max(nextHigh[Index(move.To)], std::min(last, high + shift));
-            }
-        }
-        double top = 0;
-        for (const double v : next) top = std::max(top, v);
-        if (!(top > 0)) {  // every path has left the window
-            grid.Mass.assign(length, 0.0);
-            return grid;
-        }
-        for (double& v : next) v /= top;
-        grid.Dropped /= top;
-        grid.LogScale += std::log(top);
-        current.swap(next);
-        currentUsed.swap(nextUsed);
-        currentHigh.swap(nextHigh);
-    }
-    grid.Mass.assign(length, 0.0);
-    for (std::size_t k = 0; k < classes; ++k)
-        if (currentUsed[k])
-            for (std::size_t b = 0; b <= currentHigh[k]; ++b) grid.Mass[b] += current[k * length + b];
-    return grid;
 }
 
 }  // namespace model::isi_detail

@@ -565,9 +565,9 @@ TEST(IsiTest, ClosedEyesWithAndWithoutNoiseMatchEveryWindow) {
                     // the grid's value is the exact one; the contour's is anyway.
                     EXPECT_NEAR(pe.Log10, exact, 1e-9);
                 } else {
-                    // The noise narrower than the rounding: the bracket is the answer. It
-                    // stays within a few per cent here.
-                    EXPECT_LT(pe.Log10Upper - pe.Log10Lower, 0.02);
+                    // Each path keeps its mean on the grid: the value is off by the split's
+                    // second order only.
+                    EXPECT_NEAR(pe.Log10, exact, 1e-3);
                 }
             }
         }
