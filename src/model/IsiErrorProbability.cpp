@@ -118,17 +118,18 @@ std::optional<PartValue> ContourPart(const Functional& f, double logLevel, doubl
     // The saddle-point estimate of P, the scale of every error below.
     const double logEstimate = exponent - std::log(lambda * width * std::sqrt(2 * Pi));
 
-    // ψ(x) ≤ exp(λx)·Q(a)·E[exp(−h(a)·w/σ)], a = (m + x)/σ, since ln Q is concave.
-    const auto logAliasAt = [&](double x) {
-        const double a = (m + x) / sigma;
-        return lambda * x + LogGaussianTail(a) + isi_detail::LogTiltedSum(plan, NormalHazard(a) / sigma) -
-               logLevel;
+    // ψ(x) ≤ exp(λx)·Q(a)·G(h(a)/σ), a = (m + x)/σ, G(μ) = E[exp(−μw) | a_k], since
+    // ln Q is concave. G falls as μ grows and h grows with a, so G at x = T bounds it
+    // at 2T and 3T, and G at x = −3T at −T and −2T: two passes.
+    const auto logTiltedAt = [&](double x) {
+        return isi_detail::LogTiltedSum(plan, NormalHazard((m + x) / sigma) / sigma) - logLevel;
     };
     const auto logAlias = [&](double period) {
         double total = -Infinity;
+        const double right = logTiltedAt(period), left = logTiltedAt(-3 * period);
         for (int k = 1; k <= 3; ++k) {
-            total = LogAdd(total, logAliasAt(k * period));
-            total = LogAdd(total, logAliasAt(-k * period));
+            total = LogAdd(total, lambda * k * period + LogGaussianTail((m + k * period) / sigma) + right);
+            total = LogAdd(total, -lambda * k * period + LogGaussianTail((m - k * period) / sigma) + left);
         }
         // k ≥ 4: the terms exp(λkT)·Q(a_k) fall at least by exp(T·(λ − h(a_4)/σ)) each.
         const double a4 = (m + 4 * period) / sigma;
