@@ -171,7 +171,8 @@ struct IsiErrorOptions {
     double RelativeTolerance = 1e-9;
     // The most quadrature nodes before a part goes to the grid (≥ 16).
     int MaxNodes = 2048;
-    // Bins of the grid between the worst case and just beyond the threshold (≥ 16).
+    // Bins of the grid from the worst case to the threshold (plus 40σn with noise),
+    // ≥ 16; its time is proportional.
     int GridBins = 2048;
 };
 
@@ -228,15 +229,22 @@ public:
     //  - σn > 0 and no ISI given a_k: Q(margin/σn) exactly (the reference case gives
     //    (2 − p)·Q(h0/(2σn)) for AMI, Q(h0/σn) for polar NRZ);
     //  - σn > 0 otherwise: the contour integral through the saddle point of the
-    //    ISI's exact transform, relative error below options.RelativeTolerance plus
-    //    rounding (about 1e-15·(h0/σn)² of the logarithm's value), at any depth of
-    //    the tail; the bracket is that bound;
-    //  - margin < 0 with σn = 0, or when the contour would need more than
-    //    options.MaxNodes nodes (σn far below the ISI's spread where the eye is
-    //    closed): the grid, whose value is exact for the steps rounded to the grid
-    //    and whose bracket holds the true value for any rounding.
-    // Throws std::invalid_argument for a negative or non-finite deviation or options
-    // out of range; never for a probability too small for a double.
+    //    ISI's exact transform, at any depth of the tail: relative error below
+    //    options.RelativeTolerance (aliasing and truncation, bounded rigorously) plus
+    //    rounding, about 3e-15·(margin/σn)² in ln P (so P_e's logarithm is exact to
+    //    about 1e-14 of itself however deep: ±1e-5 at log10 P_e = −1.5e9); the
+    //    bracket is that bound;
+    //  - margin < 0 with σn = 0, or σn so far below the ISI's spread around a closed
+    //    eye's threshold that the contour would need more than options.MaxNodes
+    //    nodes: the ISI on a grid of options.GridBins bins up to the threshold, each
+    //    step split between the two nearest points. Every path keeps its mean, so the
+    //    value is off by the split's second order only (within 1e-3 of itself at the
+    //    default bins on a hundred echoes a side, within 1e-5 where a few echoes make
+    //    a few atoms); the bracket, every path moved by the most the splitting can
+    //    have moved it, holds the true value but is far wider.
+    // Throws std::invalid_argument for a negative or non-finite deviation, a positive
+    // one below 1e-100·h0, or options out of range; never for a probability too small
+    // for a double.
     IsiErrorProbability ErrorProbability(double noiseDeviation, const IsiErrorOptions& options = {}) const;
 
     // The fine-grid law (see IsiDistribution): Step = D/halfBins. Throws
