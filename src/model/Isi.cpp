@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -86,7 +87,10 @@ IsiCode::IsiCode(const SymbolChain& chain) {
     mean_ = law.Plus - law.Minus;
     const std::vector<double> correlation = SymbolCorrelations(chain, 2 * MaxIsiSpan);
     covariance_.resize(correlation.size());
-    for (std::size_t k = 0; k < correlation.size(); ++k) covariance_[k] = correlation[k] - mean_ * mean_;
+    for (std::size_t k = 0; k < correlation.size(); ++k) {
+        covariance_[k] = correlation[k] - mean_ * mean_;
+        if (std::fabs(covariance_[k]) > 1e-18 * covariance_[0]) covarianceReach_ = static_cast<int>(k);
+    }
 }
 
 double IsiCode::LevelProbability(int level) const {
@@ -271,10 +275,11 @@ IsiCase::IsiCase(const IsiCode& code, std::span<const double> samples) : impl_(s
     for (const double g : impl.Gamma) weightSum += g;
     summary.Mean = code.SymbolMean() * weightSum;
     double variance = 0;
+    const int reach = code.CovarianceReach();
     for (int i = 0; i <= 2 * span; ++i) {
         if (impl.Gamma[Index(i)] == 0) continue;
         double inner = 0;
-        for (int j = 0; j <= 2 * span; ++j)
+        for (int j = std::max(0, i - reach); j <= std::min(2 * span, i + reach); ++j)
             inner += impl.Gamma[Index(j)] * code.SymbolCovariance(std::abs(i - j));
         variance += impl.Gamma[Index(i)] * inner;
     }
@@ -362,18 +367,32 @@ IsiDensity BinIsiDensity(const IsiDistribution& distribution, int points, double
     density.Abscissa.resize(Index(points));
     density.Density.assign(Index(points), 0.0);
     for (int j = 0; j < points; ++j) density.Abscissa[Index(j)] = -halfRange + j * density.BinWidth;
+    // Grid point b lies at (start + b·ratio) bin widths from the left edge of the bins.
     const double left = -halfRange - density.BinWidth / 2;
-    for (const IsiConditionalGrid& grid : distribution.Levels)
+    const double ratio = distribution.Step / density.BinWidth;
+    for (const IsiConditionalGrid& grid : distribution.Levels) {
+        const double start = (grid.Origin - left) / density.BinWidth;
+        // Some twenty grid points fall in a row into one bin: summed here, not in memory.
+        std::size_t held = SIZE_MAX;
+        double sum = 0;
         for (std::size_t b = 0; b < grid.Mass.size(); ++b) {
+            if (grid.Mass[b] == 0) continue;
             const double mass = grid.Probability * grid.Mass[b];
-            if (mass == 0) continue;
-            const double x = grid.Origin + static_cast<double>(b) * distribution.Step;
-            const double bin = std::floor((x - left) / density.BinWidth);
-            if (bin >= 0 && bin < points)
-                density.Density[static_cast<std::size_t>(bin)] += mass;
-            else
+            const double bin = start + static_cast<double>(b) * ratio;
+            if (!(bin >= 0 && bin < points)) {  // truncation below is the floor, and no call
                 density.MassOutside += mass;
+                continue;
+            }
+            const auto index = static_cast<std::size_t>(bin);
+            if (index != held) {
+                if (held != SIZE_MAX) density.Density[held] += sum;
+                held = index;
+                sum = 0;
+            }
+            sum += mass;
         }
+        if (held != SIZE_MAX) density.Density[held] += sum;
+    }
     for (double& w : density.Density) w /= density.BinWidth;
     return density;
 }

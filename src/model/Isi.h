@@ -80,6 +80,9 @@ public:
     // E[a] and the autocovariance C_a(k) = E[a_j·a_{j+k}] − E[a]², 0 ≤ k ≤ 2·MaxIsiSpan.
     double SymbolMean() const { return mean_; }
     double SymbolCovariance(int lag) const { return covariance_[static_cast<std::size_t>(lag)]; }
+    // The largest lag whose covariance exceeds 1e-18 of C_a(0) (0 for independent
+    // symbols): beyond it the symbols' covariance adds nothing a double can hold.
+    int CovarianceReach() const { return covarianceReach_; }
 
 private:
     std::vector<int> level_;
@@ -92,6 +95,7 @@ private:
     double levelProbability_[3] = {0, 0, 0};
     double mean_ = 0;
     std::vector<double> covariance_;
+    int covarianceReach_ = 0;
 };
 
 // An extreme of I given the decided symbol, and a sequence that reaches it.

@@ -72,10 +72,15 @@ Functional MakeFunctional(const IsiCode& code, const std::vector<double>& gamma,
 // The states of a path of cost 0 (the first in the chain's numbering at each step).
 std::vector<int> WorstStates(const IsiCode& code, const Functional& f);
 
+// The passes multiply by weights ≤ 1 only, so their sums can only shrink: they are
+// rescaled when the largest falls below this, which long windows of small
+// probabilities reach and a hundred symbols at p = ½ do not.
+inline constexpr double RescaleBelow = 1e-150;
+
 // ln of Σ over the paths of Π P·weight(cost), with the start's stationary law: a
 // joint probability with a_k = Level (divide by P(Level) for the conditional one).
-// weight(cost) must be in [0, 1]. Rescaled at every step, so it neither underflows
-// nor overflows; −∞ when no path has a positive weight.
+// weight(cost) must be in [0, 1]. Rescaled as it goes, so it never underflows; −∞
+// when no path has a positive weight.
 template <class Weight>
 double LogPathSum(const Plan& plan, Weight weight) {
     std::vector<double> current(1, 1.0);
@@ -91,8 +96,10 @@ double LogPathSum(const Plan& plan, Weight weight) {
         }
         const double top = *std::max_element(next.begin(), next.end());
         if (!(top > 0)) return -Infinity;
-        for (double& v : next) v /= top;
-        logScale += std::log(top);
+        if (top < RescaleBelow) {
+            for (double& v : next) v /= top;
+            logScale += std::log(top);
+        }
         current.swap(next);
         next.resize(static_cast<std::size_t>(plan.Classes));
     }

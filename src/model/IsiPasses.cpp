@@ -59,12 +59,14 @@ TiltedMoments Tilt(const Plan& plan, double lambda) {
             result.LogSum = -Infinity;
             return result;
         }
-        for (std::size_t k = 0; k < classes; ++k) {
-            g[k] /= top;
-            g1[k] /= top;
-            g2[k] /= top;
+        if (top < RescaleBelow) {
+            for (std::size_t k = 0; k < classes; ++k) {
+                g[k] /= top;
+                g1[k] /= top;
+                g2[k] /= top;
+            }
+            logScale += std::log(top);
         }
-        logScale += std::log(top);
         f.swap(g);
         f1.swap(g1);
         f2.swap(g2);
@@ -130,9 +132,11 @@ std::vector<double> TransformRatios(const Plan& plan, double lambda, double h, i
         double top = 0;
         for (std::size_t k = 0; k < classes; ++k) top = std::max(top, nextRe[k * count]);
         if (!(top > 0)) return {};
-        const double inverse = 1 / top;
-        for (double& v : nextRe) v *= inverse;
-        for (double& v : nextIm) v *= inverse;
+        if (top < RescaleBelow) {
+            const double inverse = 1 / top;
+            for (double& v : nextRe) v *= inverse;
+            for (double& v : nextIm) v *= inverse;
+        }
         re.swap(nextRe);
         im.swap(nextIm);
         nextRe.resize(classes * count);
@@ -242,7 +246,7 @@ SplitLaw SplitGrid(const Plan& plan, double step, std::size_t lastBin) {
             law.Mass.assign(length, 0.0);
             return law;
         }
-        if (top < 1e-150) {
+        if (top < RescaleBelow) {
             const double inverse = 1 / top;
             for (std::size_t k = 0; k < classes; ++k) {
                 nextTotal[k] *= inverse;
