@@ -153,6 +153,9 @@ Functional MakeFunctional(const IsiCode& code, const std::vector<double>& gamma,
         if (code.Stationary(s) > 0) f.Minimum = std::min(f.Minimum, value(0, s));
     if (f.Minimum == Infinity) throw std::logic_error("IsiCase: no sequence sends the decided level");
 
+    const std::size_t most = states + Index(positions) * code.Transitions().size();
+    f.Entries.reserve(most);
+    f.EntryBegin.reserve(Index(positions) + 1);
     f.EntryBegin.push_back(0);
     for (std::size_t s = 0; s < states; ++s) {
         const double v = value(0, s);
@@ -180,6 +183,8 @@ Functional MakeFunctional(const IsiCode& code, const std::vector<double>& gamma,
     // moves every path by 0 is left out.
     Plan& plan = f.Pass;
     plan.Classes = classes;
+    plan.Moves.reserve(f.Entries.size());
+    plan.Begin.reserve(Index(positions) + 1);
     plan.Begin.push_back(0);
     for (int i = 0; i < positions; ++i) {
         const std::size_t first = plan.Moves.size();
