@@ -242,10 +242,11 @@ public:
     //    eye's threshold that the contour would need more than options.MaxNodes
     //    nodes: the ISI on a grid of options.GridBins bins up to the threshold, each
     //    step split between the two nearest points. Every path keeps its mean, so the
-    //    value is off by the split's second order only (within 1e-3 of itself at the
-    //    default bins on a hundred echoes a side, within 1e-5 where a few echoes make
-    //    a few atoms); the bracket, every path moved by the most the splitting can
-    //    have moved it, holds the true value but is far wider.
+    //    value is off by the split's second order only, a quarter as much at twice
+    //    the bins: within 5e-4 of itself at the default bins on a hundred echoes a
+    //    side of a raised cosine sampled off its peak; the bracket, every path moved
+    //    by the most the splitting can have moved it, holds the true value but is far
+    //    wider.
     // Throws std::invalid_argument for a negative or non-finite deviation, a positive
     // one below 1e-100·h0, or options out of range; never for a probability too small
     // for a double.

@@ -131,11 +131,13 @@ std::optional<PartValue> ContourPart(const Functional& f, double logLevel, doubl
             total = LogAdd(total, lambda * k * period + LogGaussianTail((m + k * period) / sigma) + right);
             total = LogAdd(total, -lambda * k * period + LogGaussianTail((m - k * period) / sigma) + left);
         }
-        // k ≥ 4: the terms exp(λkT)·Q(a_k) fall at least by exp(T·(λ − h(a_4)/σ)) each.
+        // k ≥ 4: the terms exp(λkT)·Q(a_k), G as at T, fall at least by
+        // exp(T·(λ − h(a_4)/σ)) each.
         const double a4 = (m + 4 * period) / sigma;
         const double logRatio = period * (lambda - NormalHazard(a4) / sigma);
         if (!(logRatio < 0)) return Infinity;
-        total = LogAdd(total, 4 * lambda * period + LogGaussianTail(a4) - std::log(-std::expm1(logRatio)));
+        total = LogAdd(total,
+                       4 * lambda * period + LogGaussianTail(a4) + right - std::log(-std::expm1(logRatio)));
         // k ≤ −4: the terms exp(−λkT)·Q(a_−k) fall at least by exp(T·(h(a_−5)/σ − λ)) each,
         // as ln Q(a − d) ≤ ln Q(a) + h(a − d)·d.
         const double aMinus4 = (m - 4 * period) / sigma;
@@ -214,9 +216,9 @@ std::optional<PartValue> ContourPart(const Functional& f, double logLevel, doubl
 
 // E[f(m + w) | a_k] over the ISI on a grid, f(y) = Q(y/σ) (or, with σ = 0, an error
 // when y ≤ 0), each step split between the two nearest points: every path keeps its
-// mean, so the value is off by the second order of the split (about 1e-3 of itself at
-// 1024 bins on a hundred echoes a side); and as a piece lies at most MaxDisplacement
-// from its path, moving every piece by that much either way brackets the true value.
+// mean, so the value is off by the second order of the split only; and as a piece
+// lies at most MaxDisplacement from its path, moving every piece by that much either
+// way brackets the true value.
 PartValue GridPart(const Functional& f, double logLevel, double m, double sigma, int bins) {
     double window = std::max(0.0, -m) + (sigma > 0 ? 40 * sigma : 0.0);
     if (!(window > 0) || window > f.Range) window = f.Range;
@@ -246,7 +248,24 @@ PartValue GridPart(const Functional& f, double logLevel, double m, double sigma,
     PartValue value;
     value.Method = IsiErrorMethod::Grid;
     const double base = grid.LogScale - logLevel;
-    value.Log = logSum(0) + base;
+    if (sigma > 0) {
+        value.Log = logSum(0) + base;
+    } else {
+        // A split grid's point stands for a hat two bins wide: its share below the
+        // threshold, ½ for a point on it. Counting points whole would be a bin's
+        // half off, an error of the first order.
+        const double threshold = -m / step;  // in bins
+        double below = 0;
+        for (std::size_t b = 0; b < grid.Mass.size(); ++b) {
+            const double d = threshold - static_cast<double>(b);
+            const double share = d <= -1  ? 0.0
+                                 : d <= 0 ? 0.5 * (1 + d) * (1 + d)
+                                 : d < 1  ? 1 - 0.5 * (1 - d) * (1 - d)
+                                          : 1.0;
+            below += share * grid.Mass[b];
+        }
+        value.Log = below > 0 ? std::log(below) + base : -Infinity;
+    }
     value.Lower = logSum(shiftBound) + base;
     // A dropped path ends beyond the last bin, farther than the window plus its own
     // displacement: with σ = 0 strictly on its side of the threshold, with noise no
