@@ -515,8 +515,8 @@ TEST(IsiTest, ErrorProbabilityMatchesEveryWindowAtEveryDepth) {
             const IsiCode code(row.Chain);
             const IsiCase isi(code, x);
             const double eye = isi.Summary().EyeOpening;
-            // From a noise wider than the ISI to a margin of a thousand deviations,
-            // and with a closed eye from the ISI alone.
+            ASSERT_GT(eye, 0) << row.Name;  // closed eyes are the next test's
+            // From a noise wider than the eye to a margin of a thousand deviations.
             for (const double depth : {0.5, 2.0, 6.0, 40.0, 1000.0}) {
                 const double sigma = std::fabs(eye) / depth;
                 SCOPED_TRACE(row.Name + ", trial " + std::to_string(trial) +
@@ -528,9 +528,7 @@ TEST(IsiTest, ErrorProbabilityMatchesEveryWindowAtEveryDepth) {
                 EXPECT_GE(pe.Log10Upper, exact - 1e-12 * std::fabs(exact));
                 for (const auto& part : pe.Parts) {
                     EXPECT_LE(part.Log10WorstCase, part.Log10 + 1e-12 * std::fabs(part.Log10));
-                    if (eye > 0) {
-                        EXPECT_EQ(part.Method, model::IsiErrorMethod::Contour);
-                    }
+                    EXPECT_EQ(part.Method, model::IsiErrorMethod::Contour);
                 }
             }
         }
