@@ -683,6 +683,34 @@ TEST(IsiTest, ErrorProbabilityMatchesASimulatedDecisionDevice) {
     }
 }
 
+// A pulse of a tenth of a millivolt is the same case as one of a volt: no tolerance
+// hides an absolute size.
+TEST(IsiTest, TheScaleOfTheVoltsChangesNothing) {
+    const IsiCode code(model::MakeSymbolChain(LineCode::Ami, 0.4));
+    const std::vector<double> x{0.02, -0.07, 0.12, H0, 0.31, -0.09, 0.03};
+    const double scale = 1e-4;
+    std::vector<double> scaled(x);
+    for (double& v : scaled) v *= scale;
+    const IsiCase large(code, x), small(code, scaled);
+    EXPECT_NEAR(small.Summary().EyeOpening, scale * large.Summary().EyeOpening, 1e-15 * scale);
+    EXPECT_NEAR(small.Summary().Deviation, scale * large.Summary().Deviation, 1e-15 * scale);
+    for (const double sigma : {0.0, 0.02, 0.15, 1e-3}) {
+        SCOPED_TRACE(sigma);
+        const auto a = large.ErrorProbability(sigma);
+        const auto b = small.ErrorProbability(sigma * scale);
+        EXPECT_NEAR(a.Log10, b.Log10, 1e-9 * std::max(1.0, std::fabs(a.Log10)));
+    }
+    // The fine grids: the same masses at scaled places.
+    const auto da = large.Distribution(), db = small.Distribution();
+    EXPECT_NEAR(db.Step, scale * da.Step, 1e-15 * db.Step);
+    for (std::size_t l = 0; l < da.Levels.size(); ++l) {
+        EXPECT_NEAR(db.Levels[l].Origin, scale * da.Levels[l].Origin, 1e-15 * scale);
+        ASSERT_EQ(da.Levels[l].Mass.size(), db.Levels[l].Mass.size());
+        for (std::size_t b = 0; b < da.Levels[l].Mass.size(); ++b)
+            EXPECT_NEAR(da.Levels[l].Mass[b], db.Levels[l].Mass[b], 1e-12) << l << " " << b;
+    }
+}
+
 TEST(IsiTest, RefusesWhatIsNotACase) {
     const IsiCode code(model::MakeSymbolChain(LineCode::Ami, 0.5));
     const std::vector<double> even{0.1, 1.0, 0.1, 0.0};
