@@ -20,7 +20,15 @@ both medians and their ratio against the target:
      panes: both under an Xvfb of their own, both timed by the probe
      bench/bare/mapped_probe.c preloaded between them and libxcb;
   5. quellin-chart of a 100 000-sample chart file to PNG against bare_png, which
-     saves an empty image of the chart window's client area with QImage.
+     saves an empty image of the chart window's client area with QImage;
+  6. the intersymbol interference's fine-grid law, its density at M = 199 points
+     and P_e with noise, at S = 100 neighbours (isi_bench), against the NumPy
+     script bench/isi_numpy.py building the same law by repeated convolution, both
+     timed in process (CPU), after a check that both give the same densities;
+     where a python3 with NumPy and SciPy is found, skipped with a note otherwise;
+  7. a roll-off sweep's ISI cost, 199 echo sets with their extremes, P_e from the
+     ISI alone and P_e with noise, at S = 100 (AMI and polar NRZ) and S = 20 (AMI),
+     held against the one-second budget of a whole calculator's sweep.
 
 Process times are wall-clock times from the start of the process (medians);
 CPU times (user + system) are shown beside them, as they move less with the
@@ -29,7 +37,8 @@ folder, on its disk, where a user's files would be.
 
 Usage: bench/run-bench.py [--runs N] [--build-dir DIR] [--no-build] [--scratch DIR]
 Needs: cmake, ninja, a C and C++ compiler, Qt 6, Google Benchmark, Xvfb (all
-installed by scripts/install-deps.sh); python3-numpy for row 2.
+installed by scripts/install-deps.sh); python3-numpy for row 2, python3-numpy and
+python3-scipy for row 6.
 """
 import argparse
 import json
@@ -46,8 +55,8 @@ import time
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 NOISE_FILES = ("output_app_2.txt", "output_app_2_ddn.txt", "output_app_2_gdn.txt", "output_app_2_cdn.txt")
-TARGETS = ("quellin", "quellin-noise", "quellin-chart", "noise_bench", "bare_noise", "bare_window", "bare_png",
-           "mapped_probe")
+TARGETS = ("quellin", "quellin-noise", "quellin-chart", "noise_bench", "isi_bench", "bare_noise", "bare_window",
+           "bare_png", "mapped_probe")
 
 
 def build(build_dir):
@@ -64,6 +73,7 @@ def programs(build_dir):
         "quellin-noise": os.path.join(build_dir, "tools/noise/quellin-noise"),
         "quellin-chart": os.path.join(build_dir, "tools/chart/quellin-chart"),
         "noise_bench": os.path.join(build_dir, "bench/noise_bench"),
+        "isi_bench": os.path.join(build_dir, "bench/isi_bench"),
         "bare_noise": os.path.join(build_dir, "bench/bare_noise"),
         "bare_window": os.path.join(build_dir, "bench/bare_window"),
         "bare_png": os.path.join(build_dir, "bench/bare_png"),
@@ -151,12 +161,46 @@ def write_chart_file(path, samples=100_000):
         out.write(("\r\n".join(rows) + "\r\n").encode())
 
 
-def numpy_python():
+def numpy_python(modules="numpy"):
     for candidate in (sys.executable, "/usr/bin/python3", shutil.which("python3")):
         if candidate and os.path.exists(candidate) and subprocess.run(
-                [candidate, "-c", "import numpy"], capture_output=True).returncode == 0:
+                [candidate, "-c", f"import {modules}"], capture_output=True).returncode == 0:
             return candidate
     return None
+
+
+# --- intersymbol interference ----------------------------------------------------
+
+
+def google_benchmark_medians(argv, out):
+    """Runs a Google Benchmark program with JSON output; returns {name: median CPU ms}."""
+    run = subprocess.run(argv + [f"--benchmark_out={out}", "--benchmark_out_format=json",
+                                 "--benchmark_report_aggregates_only=true"], capture_output=True, text=True)
+    if run.returncode != 0:
+        sys.exit(f"{os.path.basename(argv[0])} failed:\n{run.stderr}{run.stdout}")
+    to_ms = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+    return {b["run_name"]: b["cpu_time"] * to_ms[b["time_unit"]] for b in json.load(open(out))["benchmarks"]
+            if b.get("aggregate_name") == "median"}
+
+
+def check_isi_numpy(isi_bench, python, script, scratch):
+    """Both sides' D, log10 P_e and densities: the same law, the same densities."""
+    mine, theirs = os.path.join(scratch, "isi_cpp.txt"), os.path.join(scratch, "isi_numpy.txt")
+    subprocess.run([isi_bench, f"--dump={mine}"], check=True)
+    subprocess.run([python, script, "--repeat", "1", "--dump", theirs], check=True, stdout=subprocess.DEVNULL)
+    a = [float(v) for v in open(mine)]
+    b = [float(v) for v in open(theirs)]
+    width = 2 * a[0] / (len(a) - 3)
+    worst = max(abs(x - y) for x, y in zip(a[2:], b[2:])) * width
+    if len(a) != len(b) or abs(a[0] - b[0]) > 1e-12 * a[0] or worst > 1e-12:
+        sys.exit(f"isi_numpy.py builds another law than isi_bench: D {a[0]} against {b[0]}, "
+                 f"largest difference of a bin's mass {worst:.3g}")
+    # NumPy sums P_e over the grid, whose splitting moves it by its second order;
+    # isi_bench integrates the exact law.
+    if abs(a[1] - b[1]) > 1e-3:
+        sys.exit(f"isi_numpy.py gives log10 P_e = {b[1]}, isi_bench {a[1]}")
+    return (f"isi_numpy.py builds the same law as isi_bench: the bins' masses agree to {worst:.1g}, "
+            f"log10 P_e to {abs(a[1] - b[1]):.1g} (the grid's sum against the exact integral).")
 
 
 # --- the X server ---------------------------------------------------------------
@@ -285,6 +329,34 @@ def main():
             lambda: run_process([exe["bare_png"], os.path.join(scratch, "empty.png")])))
         if any(status != 0 for _, _, status in chart_runs + png_runs):
             sys.exit("quellin-chart or bare_png failed")
+
+        # 6: the ISI's law, density and P_e against NumPy, each timed in process.
+        isi_python = numpy_python("numpy, scipy.special")
+        isi_numpy_runs = isi_check = None
+        if isi_python:
+            isi_script = os.path.join(SOURCE, "bench", "isi_numpy.py")
+            isi_check = check_isi_numpy(exe["isi_bench"], isi_python, isi_script, scratch)
+            isi_out = os.path.join(scratch, "isi_density.json")
+
+            def isi_density():
+                ms = google_benchmark_medians([exe["isi_bench"], "--benchmark_filter=BM_IsiDensityAndErrorProbability$",
+                                               "--benchmark_repetitions=5", "--benchmark_min_time=0.1"],
+                                              isi_out)["BM_IsiDensityAndErrorProbability"]
+                return ms, ms, None
+
+            def isi_numpy():
+                out = subprocess.run([isi_python, isi_script, "--repeat", "15"], capture_output=True, text=True,
+                                     check=True).stdout
+                ms = float(out.split()[-1])
+                return ms, ms, None
+
+            isi_runs, isi_numpy_runs = interleaved(max(5, args.runs // 4), (isi_density, isi_numpy))
+
+        # 7: a sweep's ISI cost.
+        isi_sweep = google_benchmark_medians(
+            [exe["isi_bench"], "--benchmark_filter=BM_IsiSweep", f"--benchmark_repetitions={max(5, args.runs // 8)}",
+             "--benchmark_enable_random_interleaving=true", "--benchmark_min_time=0.2"],
+            os.path.join(scratch, "isi_sweep.json"))
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
@@ -312,6 +384,19 @@ def main():
                        median(r[2] for r in start_bare), "MB", 1.3))
     results.append(row("quellin-chart 100 000 samples to PNG, wall", wall(chart_runs), wall(png_runs), "ms", 1.3))
     row("   (CPU time)", cpu(chart_runs), cpu(png_runs), "ms", 1.3)
+    if isi_numpy_runs:
+        results.append(row("ISI law+density+P_e S=100 M=199 vs NumPy, CPU", cpu(isi_runs), cpu(isi_numpy_runs), "ms",
+                           1 / 5))
+    else:
+        print("  ISI law vs NumPy script: skipped, no python3 with NumPy and SciPy here "
+              "(apt-get install python3-numpy python3-scipy)")
+    budget = 1000.0
+    for name, title in (("BM_IsiSweep/code:1/S:100", "ISI sweep 199 sets S=100 AMI vs 1 s, CPU"),
+                        ("BM_IsiSweep/code:3/S:100", "ISI sweep 199 sets S=100 NRZ vs 1 s, CPU"),
+                        ("BM_IsiSweep/code:1/S:20", "ISI sweep 199 sets S=20 AMI vs 1 s, CPU")):
+        results.append(row(title, isi_sweep[name], budget, "ms", 1 / 2, note="budget, not a program"))
+    if isi_check:
+        print(f"\n{isi_check}")
     print(f"\nLoad at the end: {os.getloadavg()[0]:.2f}")
     return 0 if all(results) else 1
 
