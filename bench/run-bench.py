@@ -33,7 +33,15 @@ both medians and their ratio against the target:
      windows, the zero-forcing taps, the ISI samples) in process (cascade_bench)
      against bench/cascade_numpy.py, the same steps in NumPy and SciPy in process;
      the script's h0, t_s and ISI samples are first checked against the model's to
-     1e-7 of h0. Needs a python3 with NumPy and SciPy.
+     1e-7 of h0. Needs a python3 with NumPy and SciPy;
+  8. the intersymbol interference's fine-grid law, its density at M = 199 points
+     and P_e with noise, at S = 100 neighbours (isi_bench), against the NumPy
+     script bench/isi_numpy.py building the same law by repeated convolution, both
+     timed in process (CPU), after a check that both give the same densities;
+     where a python3 with NumPy and SciPy is found, skipped with a note otherwise;
+  9. a roll-off sweep's ISI cost, 199 echo sets with their extremes, P_e from the
+     ISI alone and P_e with noise, at S = 100 (AMI and polar NRZ) and S = 20 (AMI),
+     held against the one-second budget of a whole calculator's sweep.
 
 Process times are wall-clock times from the start of the process (medians);
 CPU times (user + system) are shown beside them, as they move less with the
@@ -61,7 +69,7 @@ import time
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 NOISE_FILES = ("output_app_2.txt", "output_app_2_ddn.txt", "output_app_2_gdn.txt", "output_app_2_cdn.txt")
 TARGETS = ("quellin", "quellin-noise", "quellin-chart", "noise_bench", "bare_noise", "bare_window", "bare_png",
-           "mapped_probe", "line_code_bench", "cascade_bench")
+           "mapped_probe", "line_code_bench", "cascade_bench", "isi_bench")
 
 
 def build(build_dir):
@@ -78,6 +86,7 @@ def programs(build_dir):
         "quellin-noise": os.path.join(build_dir, "tools/noise/quellin-noise"),
         "quellin-chart": os.path.join(build_dir, "tools/chart/quellin-chart"),
         "noise_bench": os.path.join(build_dir, "bench/noise_bench"),
+        "isi_bench": os.path.join(build_dir, "bench/isi_bench"),
         "bare_noise": os.path.join(build_dir, "bench/bare_noise"),
         "bare_window": os.path.join(build_dir, "bench/bare_window"),
         "bare_png": os.path.join(build_dir, "bench/bare_png"),
@@ -219,6 +228,40 @@ def cascade_numpy(python):
     out = subprocess.run([python, os.path.join(SOURCE, "bench", "cascade_numpy.py"), "5"],
                          capture_output=True, text=True, check=True).stdout.split()
     return float(out[0]), float(out[1]), [float(x) for x in out[2:]]
+
+
+# --- intersymbol interference ----------------------------------------------------
+
+
+def google_benchmark_medians(argv, out):
+    """Runs a Google Benchmark program with JSON output; returns {name: median CPU ms}."""
+    run = subprocess.run(argv + [f"--benchmark_out={out}", "--benchmark_out_format=json",
+                                 "--benchmark_report_aggregates_only=true"], capture_output=True, text=True)
+    if run.returncode != 0:
+        sys.exit(f"{os.path.basename(argv[0])} failed:\n{run.stderr}{run.stdout}")
+    to_ms = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+    return {b["run_name"]: b["cpu_time"] * to_ms[b["time_unit"]] for b in json.load(open(out))["benchmarks"]
+            if b.get("aggregate_name") == "median"}
+
+
+def check_isi_numpy(isi_bench, python, script, scratch):
+    """Both sides' D, log10 P_e and densities: the same law, the same densities."""
+    mine, theirs = os.path.join(scratch, "isi_cpp.txt"), os.path.join(scratch, "isi_numpy.txt")
+    subprocess.run([isi_bench, f"--dump={mine}"], check=True)
+    subprocess.run([python, script, "--repeat", "1", "--dump", theirs], check=True, stdout=subprocess.DEVNULL)
+    a = [float(v) for v in open(mine)]
+    b = [float(v) for v in open(theirs)]
+    width = 2 * a[0] / (len(a) - 3)
+    worst = max(abs(x - y) for x, y in zip(a[2:], b[2:])) * width
+    if len(a) != len(b) or abs(a[0] - b[0]) > 1e-12 * a[0] or worst > 1e-12:
+        sys.exit(f"isi_numpy.py builds another law than isi_bench: D {a[0]} against {b[0]}, "
+                 f"largest difference of a bin's mass {worst:.3g}")
+    # NumPy sums P_e over the grid, whose splitting moves it by its second order;
+    # isi_bench integrates the exact law.
+    if abs(a[1] - b[1]) > 1e-3:
+        sys.exit(f"isi_numpy.py gives log10 P_e = {b[1]}, isi_bench {a[1]}")
+    return (f"isi_numpy.py builds the same law as isi_bench: the bins' masses agree to {worst:.1g}, "
+            f"log10 P_e to {abs(a[1] - b[1]):.1g} (the grid's sum against the exact integral).")
 
 
 # --- the X server ---------------------------------------------------------------
@@ -372,6 +415,34 @@ def main():
                 sys.exit("bench/cascade_numpy.py does not compute the model's pulse")
             cascade_runs, cascade_numpy_runs = interleaved(max(5, args.runs // 3), (
                 lambda: time_cascade(exe["cascade_bench"]), lambda: cascade_numpy(welch_python)))
+
+        # 8: the ISI's law, density and P_e against NumPy, each timed in process.
+        isi_python = numpy_python(("numpy", "scipy.special"))
+        isi_numpy_runs = isi_check = None
+        if isi_python:
+            isi_script = os.path.join(SOURCE, "bench", "isi_numpy.py")
+            isi_check = check_isi_numpy(exe["isi_bench"], isi_python, isi_script, scratch)
+            isi_out = os.path.join(scratch, "isi_density.json")
+
+            def isi_density():
+                ms = google_benchmark_medians([exe["isi_bench"], "--benchmark_filter=BM_IsiDensityAndErrorProbability$",
+                                               "--benchmark_repetitions=5", "--benchmark_min_time=0.1"],
+                                              isi_out)["BM_IsiDensityAndErrorProbability"]
+                return ms, ms, None
+
+            def isi_numpy():
+                out = subprocess.run([isi_python, isi_script, "--repeat", "15"], capture_output=True, text=True,
+                                     check=True).stdout
+                ms = float(out.split()[-1])
+                return ms, ms, None
+
+            isi_runs, isi_numpy_runs = interleaved(max(5, args.runs // 4), (isi_density, isi_numpy))
+
+        # 9: a sweep's ISI cost.
+        isi_sweep = google_benchmark_medians(
+            [exe["isi_bench"], "--benchmark_filter=BM_IsiSweep", f"--benchmark_repetitions={max(5, args.runs // 8)}",
+             "--benchmark_enable_random_interleaving=true", "--benchmark_min_time=0.2"],
+            os.path.join(scratch, "isi_sweep.json"))
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
@@ -420,6 +491,19 @@ def main():
         row("   (CPU time)", cpu(cascade_runs), cpu(cascade_numpy_runs), "ms", 1.0)
     else:
         print("  pulse at decision device vs NumPy: skipped, no python3 with NumPy and SciPy here")
+    if isi_numpy_runs:
+        results.append(row("ISI law+density+P_e S=100 M=199 vs NumPy, CPU", cpu(isi_runs), cpu(isi_numpy_runs), "ms",
+                           1 / 5))
+    else:
+        print("  ISI law vs NumPy script: skipped, no python3 with NumPy and SciPy here "
+              "(apt-get install python3-numpy python3-scipy)")
+    budget = 1000.0
+    for name, title in (("BM_IsiSweep/code:1/S:100", "ISI sweep 199 sets S=100 AMI vs 1 s, CPU"),
+                        ("BM_IsiSweep/code:3/S:100", "ISI sweep 199 sets S=100 NRZ vs 1 s, CPU"),
+                        ("BM_IsiSweep/code:1/S:20", "ISI sweep 199 sets S=20 AMI vs 1 s, CPU")):
+        results.append(row(title, isi_sweep[name], budget, "ms", 1 / 2, note="budget, not a program"))
+    if isi_check:
+        print(f"\n{isi_check}")
     print(f"\nLoad at the end: {os.getloadavg()[0]:.2f}")
     return 0 if all(results) else 1
 
