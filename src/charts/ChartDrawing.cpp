@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
+#include <span>
 #include <vector>
 
+#include "textdata/Arithmetic.h"
 #include "textdata/NumberStream.h"
 #include "textdata/Numeric.h"
 
@@ -51,27 +53,23 @@ bool AllFinite(const std::vector<float>& samples) {
     return std::all_of(samples.begin(), samples.end(), [](float value) { return std::isfinite(value); });
 }
 
+template <class A>
+Extremes FindExtremesIn(const std::vector<float>& samples) {
+    Extremes result{samples.front(), samples.front()};
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        if (!A::GreaterEq(result.Max, samples[i])) result.Max = samples[i];
+        if (A::Greater(result.Min, samples[i])) result.Min = samples[i];
+    }
+    return result;
+}
+
 // The comparisons raise EInvalidOp on a not-a-number, as the machine's would.
 // Without one among the samples they cannot fault, and plain comparisons give the
 // same extremes.
 Extremes FindExtremes(const std::vector<float>& samples) {
-    Extremes result{samples.front(), samples.front()};
-    if (std::none_of(samples.begin(), samples.end(), [](float value) { return std::isnan(value); })) {
-        for (std::size_t i = 1; i < samples.size(); ++i) {
-            if (!(result.Max >= samples[i])) result.Max = samples[i];
-            if (result.Min > samples[i]) result.Min = samples[i];
-        }
-        return result;
-    }
-    for (std::size_t i = 1; i < samples.size(); ++i) {
-        if (!GreaterEq(result.Max, samples[i])) {
-            result.Max = samples[i];
-        }
-        if (Greater(result.Min, samples[i])) {
-            result.Min = samples[i];
-        }
-    }
-    return result;
+    if (std::none_of(samples.begin(), samples.end(), [](float value) { return std::isnan(value); }))
+        return FindExtremesIn<PlainArithmetic>(samples);
+    return FindExtremesIn<CheckedArithmetic>(samples);
 }
 
 // s = (max - min) / divisor x factor, stored in single precision.
@@ -79,67 +77,77 @@ float RangeScale(const Extremes& extremes, std::int32_t divisor, Extended factor
     return StoreSingle(Mul(Div(Sub(extremes.Max, extremes.Min), divisor), factor));
 }
 
-Extended CurveHeight(ChartScaling scaling, float value, float min, float scale) {
-    switch (scaling) {
-        case ChartScaling::ShiftedRange:
-            return Mul(Div(Sub(value, min), scale), HeightScale);
-        case ChartScaling::Direct:
-            return Mul(value, HeightScale);
-        case ChartScaling::Range:
-            return Mul(Div(value, scale), HeightScale);
-    }
-    return 0;
-}
-
-// Direct scaling never faults (v x 250 can neither be 0 x inf nor overflow); the
-// range scalings fault only through an infinite or zero scale (0 / 0, x / 0,
-// inf / inf) or an infinite sample or minimum (inf - inf). Finite operands keep
-// every difference, quotient and product far inside the long double range.
-bool CurveCannotFault(const std::vector<float>& samples, ChartScaling scaling, float min, float scale) {
+// The range scalings (v - min) / s x 250 and v / s x 250 fault only through an
+// infinite or zero scale (0 / 0, x / 0, inf / inf) or an infinite sample or minimum
+// (inf - inf); finite operands keep every difference, quotient and product far
+// inside the long double range. Direct scaling never faults: v x 250 can neither be
+// 0 x inf nor overflow.
+bool ScalingCannotFault(const std::vector<float>& samples, ChartScaling scaling, float min, float scale) {
     if (scaling == ChartScaling::Direct) return true;
     return std::isfinite(min) && std::isfinite(scale) && scale != 0 && AllFinite(samples);
 }
 
-// The polyline through the samples at x = k x step, the height of each from
-// `height`.
+// A polyline through samples at x = spacing x (k x step) for the k-th of them, the
+// height of each from `height`: a curve (spacing 1) or one trace of the eye diagram.
+// A fault in `height` leaves it drawn up to the sample before.
 template <class Height>
-void DrawPolyline(TCanvas& canvas, const std::vector<float>& samples, std::int32_t step, Height height) {
-    std::int32_t k = 0;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const std::int32_t x = IntMul(k, step);
-        const std::int32_t y = PointY(height(samples[i]));
-        if (i == 0) {
+void DrawPolyline(TCanvas& canvas, std::span<const float> samples, std::int32_t spacing, std::int32_t step,
+                  Height height) {
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        const std::int32_t x = IntMul(spacing, IntMul(static_cast<std::int32_t>(k), step));
+        const std::int32_t y = PointY(height(samples[k]));
+        if (k == 0) {
             canvas.MoveTo(x, y);
         } else {
             canvas.LineTo(x, y);
         }
-        ++k;
     }
 }
 
-// Only the samples actually read are plotted: a short file ends its curve early.
-// A curve that cannot fault is computed in plain long double arithmetic, the same
-// operations in the same order as CurveHeight's, so the same values; any other
-// goes through CurveHeight, so a fault comes at the sample where it came, with the
-// curve drawn up to there.
-void DrawCurve(TCanvas& canvas, const std::vector<float>& samples, std::int32_t step, ChartScaling scaling,
-               float min, float scale) {
-    if (!CurveCannotFault(samples, scaling, min, scale)) {
-        DrawPolyline(canvas, samples, step, [&](float v) { return CurveHeight(scaling, v, min, scale); });
-        return;
-    }
+// The curve of a curve chart: the samples read, at x = k x step, by its scaling.
+// A curve that cannot fault is computed in the plain arithmetic, any other in the
+// checked one, so a fault comes at the sample where it came, with the curve drawn
+// up to there; both give the same heights.
+template <class A>
+void DrawCurveIn(TCanvas& canvas, const std::vector<float>& samples, std::int32_t step, ChartScaling scaling,
+                 float min, float scale) {
     switch (scaling) {
         case ChartScaling::ShiftedRange:
-            DrawPolyline(canvas, samples, step,
-                         [&](float v) { return (static_cast<Extended>(v) - min) / scale * HeightScale; });
+            DrawPolyline(canvas, samples, 1, step,
+                         [&](float v) { return A::Mul(A::Div(A::Sub(v, min), scale), HeightScale); });
             break;
         case ChartScaling::Direct:
-            DrawPolyline(canvas, samples, step, [](float v) { return v * HeightScale; });
+            DrawPolyline(canvas, samples, 1, step, [](float v) { return A::Mul(v, HeightScale); });
             break;
         case ChartScaling::Range:
-            DrawPolyline(canvas, samples, step,
-                         [&](float v) { return v / static_cast<Extended>(scale) * HeightScale; });
+            DrawPolyline(canvas, samples, 1, step,
+                         [&](float v) { return A::Mul(A::Div(v, scale), HeightScale); });
             break;
+    }
+}
+
+void DrawCurve(TCanvas& canvas, const std::vector<float>& samples, std::int32_t step, ChartScaling scaling,
+               float min, float scale) {
+    if (ScalingCannotFault(samples, scaling, min, scale)) {
+        DrawCurveIn<PlainArithmetic>(canvas, samples, step, scaling, min, scale);
+    } else {
+        DrawCurveIn<CheckedArithmetic>(canvas, samples, step, scaling, min, scale);
+    }
+}
+
+// The eye diagram's m traces of p samples each, trace j from slot j x p, at
+// x = q x (k x step), each sample at v / s x 250. Slots run without a gap, so the
+// walk ends at the last sample read: a short file shows its traces up to there.
+template <class A>
+void DrawTracesIn(TCanvas& canvas, const std::vector<float>& samples, std::int32_t p, std::int32_t m,
+                  std::int32_t q, std::int32_t step, float scale) {
+    const std::span<const float> all(samples);
+    std::size_t slot = 0;
+    for (std::int32_t j = 0; j < m && slot < all.size(); ++j) {
+        const std::size_t length = std::min(static_cast<std::size_t>(p), all.size() - slot);
+        DrawPolyline(canvas, all.subspan(slot, length), q, step,
+                     [&](float v) { return A::Mul(A::Div(v, scale), HeightScale); });
+        slot += length;
     }
 }
 
@@ -220,30 +228,11 @@ void DrawEyeDiagram(NumberInputStream& stream, TCanvas& canvas, std::string_view
 
     const Extremes extremes = FindExtremes(samples);
     const float scale = RangeScale(extremes, p, static_cast<Extended>(q));
-    // As for a curve with range scaling: v / s x 250 cannot fault for finite samples
-    // and a finite nonzero scale.
-    const bool plain = std::isfinite(scale) && scale != 0 && AllFinite(samples);
-    // Slots run j x p + i without a gap, so the walk ends at the last sample read:
-    // a short file shows its traces up to there.
-    const std::size_t available = samples.size();
-    std::size_t slot = 0;
-    for (std::int32_t j = 0; j <= m - 1; ++j) {
-        std::int32_t k = 0;
-        for (std::int32_t i = 1; i <= p; ++i) {
-            if (slot >= available) {
-                return;
-            }
-            const std::int32_t x = IntMul(q, IntMul(k, step));
-            const std::int32_t y = PointY(plain ? samples[slot] / static_cast<Extended>(scale) * HeightScale
-                                                : Mul(Div(samples[slot], scale), HeightScale));
-            if (i == 1) {
-                canvas.MoveTo(x, y);
-            } else {
-                canvas.LineTo(x, y);
-            }
-            ++k;
-            ++slot;
-        }
+    // As for a curve with range scaling.
+    if (ScalingCannotFault(samples, ChartScaling::Range, extremes.Min, scale)) {
+        DrawTracesIn<PlainArithmetic>(canvas, samples, p, m, q, step, scale);
+    } else {
+        DrawTracesIn<CheckedArithmetic>(canvas, samples, p, m, q, step, scale);
     }
 }
 

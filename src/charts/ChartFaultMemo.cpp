@@ -23,8 +23,8 @@ FileState CurrentFileState(const std::string& fileName) {
     if (::fstat(file.Descriptor.Get(), &status) != 0) return state;
     state.Exists = true;
     state.Size = static_cast<std::uintmax_t>(status.st_size);
-    state.ModifiedTicks =
-        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+    state.ModifiedSeconds = static_cast<std::int64_t>(status.st_mtim.tv_sec);
+    state.ModifiedNanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_nsec);
     // FNV-1a: a rewrite within the clock's resolution that keeps the size still changes it.
     std::uint64_t hash = 14695981039346656037ull;
     char buffer[8192];

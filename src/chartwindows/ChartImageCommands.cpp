@@ -11,7 +11,6 @@
 #include "core/RasterCanvas.h"
 #include "core/VectorCanvas.h"
 #include "platform/ImageFiles.h"
-#include "platform/WholeFiles.h"
 
 namespace {
 
@@ -113,8 +112,7 @@ void ChartImageCommands::SaveAs1Click(TObject* /*Sender*/) {
         image.Canvas().FillRect(Rect(0, 0, form_.ClientWidth(), form_.ClientHeight()));
         chart_.Draw(image.Canvas());
     });
-    const QByteArray bytes = image.Bytes(form_.Caption());
-    WriteWholeFile(fileName, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    image.Save(fileName, form_.Caption());
     folder_ = std::filesystem::path(fileName).parent_path().string();
     dialog_.SetFilterIndex(FilterOfFormat(format));
     if (fault) std::rethrow_exception(fault);

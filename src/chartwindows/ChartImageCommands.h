@@ -31,8 +31,10 @@ public:
     // Asks for a file (the chart file's name with the format's extension, in the
     // folder of the last save) and writes the image there whole, in the format of
     // the name's extension, or of the chosen filter when the name has none of the
-    // three (the extension is then added). A file that cannot be written is
-    // reported and left as it was.
+    // three (the extension is then added). A file that cannot be written (a full
+    // disk, no rights), or an image that cannot be made (a client area without
+    // height or width), throws EFCreateError for the error box; the file is then
+    // left as it was, or not made.
     void SaveAs1Click(TObject* Sender);
     // The image on the clipboard, as pixels and as SVG.
     void Copy1Click(TObject* Sender);

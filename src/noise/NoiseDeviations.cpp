@@ -3,8 +3,11 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
-#include "textdata/Numeric.h"
+#include "core/Errors.h"
+#include "textdata/Arithmetic.h"
+#include "textdata/NumberStream.h"
 
 namespace {
 
@@ -17,7 +20,7 @@ constexpr float FirstRollOff = 0.00001f;
 constexpr double DecibelFactor = 0.05;
 constexpr Extended Nyquist = 0.5L;
 
-// The plain sweep's bound on a squared reciprocal response: at most 199 terms, each
+// The plain arithmetic's bound on a squared reciprocal response: at most 199 terms, each
 // no larger than its gain, then stay below FLT_MAX / 1.28 however the 199
 // single-precision additions round, so every conversion of a term or a sum to
 // single is in range (beyond it the conversion is undefined in C++; the infinity
@@ -27,19 +30,27 @@ constexpr Extended MaxPlainGain = FLT_MAX / 256;
 // report from Pow and no overflow when the noise factor is stored.
 constexpr Extended MaxPlainDecibelExponent = 38;
 
-}  // namespace
+// What every row of the sweep shares, both stored: the frequency step 1 / q and the
+// noise factor.
+struct RowInputs {
+    float Df = 0;
+    float NoiseFactor = 0;
+};
 
-NoiseDeviations ComputeNoiseDeviations(const NoiseParameters& parameters, const ChannelResponse& response) {
-    if (std::optional<NoiseDeviations> plain = ComputeNoiseDeviationsPlain(parameters, response))
-        return *plain;
-    return ComputeNoiseDeviationsChecked(parameters, response);
-}
+// (1 / K_i)^2 by i. It depends on i alone, so a row computes it the first time any
+// row reaches sample i and later rows take it from here: a K_i = 0 that no roll-off
+// reaches is never looked at, and one that a roll-off reaches faults (or ends the
+// plain run) at the same operation as if every row computed it afresh. The checked
+// Pow of a single's reciprocal never reports (its square is a normal double, a NaN
+// or 0), so nothing else changes with how often it runs.
+struct GainTable {
+    std::array<Extended, NoiseTableSize> Values{};
+    std::int32_t Known = 0;
+};
 
-// Each operation below is the plain counterpart of one in ComputeNoiseDeviationsChecked,
-// in the same order and on the same types, so it rounds the same; the checked
-// helpers add nothing to an operation that cannot fault. What can fault or report
-// there is ruled out here before it happens, or found afterwards in a value that
-// only a fault or a report could have made:
+// Why the loops below are written once for both arithmetics, and what the plain one
+// must rule out (each Vouches condition below, or what is known of the operands),
+// so that its run is the checked run:
 //   Div(1, q), Div(1, s): q, s >= 1.
 //   Pow(10, 0.05 dB), StoreSingle: |0.05 dB| <= 38, so 10^y is in [1e-38, 1e38].
 //   Div(1, K_i): K_i != 0. Pow(1 / K_i, 2): 1 / K_i of a finite nonzero single lies
@@ -55,129 +66,93 @@ NoiseDeviations ComputeNoiseDeviations(const NoiseParameters& parameters, const 
 //     [-0, DBL_MAX]: no DOMAIN report, no overflow when it is rounded to double.
 //   StoreSingle of D_A: |D_A| <= FLT_MAX, checked before it is stored; a NaN fails.
 //   The extremes: every D_A is a number.
-// (1 / K_i)^2 depends on i alone, so it is computed once, the first time a roll-off
-// reaches sample i: a K_i = 0 that no roll-off reaches is never looked at, one that
-// a roll-off reaches ends the plain sweep, and the checked one then faults there.
-std::optional<NoiseDeviations> ComputeNoiseDeviationsPlain(const NoiseParameters& parameters,
-                                                           const ChannelResponse& response) {
-    const std::int32_t q = parameters.ResponseCount;
-    const std::int32_t s = parameters.SweepCount;
-    CheckResponseCount(q);
-    CheckSweepCount(s);
-    if (q == 0 || s == 0) return std::nullopt;
+// Each function returns nothing only when A cannot vouch; the checked arithmetic
+// always returns or throws.
 
-    const float df = static_cast<float>(1.0L / q);
-    const float dAlpha = static_cast<float>(1.0L / s);
-    const Extended decibelExponent = static_cast<Extended>(DecibelFactor) * parameters.NoiseFactorDb;
-    if (!(std::fabs(decibelExponent) <= MaxPlainDecibelExponent)) return std::nullopt;
-    const float noiseFactor = StoreSingle(Pow(10, decibelExponent));
-    // The compiler would turn pow(x, 2.0) into x * x, which rounds differently for
-    // about 0.1 % of doubles; an exponent it cannot see keeps the call.
-    volatile double hiddenTwo = 2;
-    const double two = hiddenTwo;
-
-    std::array<Extended, NoiseTableSize> gains{};
-    std::int32_t gainsKnown = 0;
-    float alpha = FirstRollOff;
-    NoiseDeviations result;
-    for (std::int32_t a = 1; a <= s; ++a) {
-        const Extended passBandEdge = (1 - static_cast<Extended>(alpha)) * Nyquist;
-        const Extended stopBandEdge = (1 + static_cast<Extended>(alpha)) * Nyquist;
-        const Extended phaseScale = static_cast<Extended>(Pi) / alpha;
-        float sum = 0;
-        float f = 0;
-        for (std::int32_t i = 1; i <= q; ++i) {
-            if (i > gainsKnown) {
-                const float k = response.Values[i];
-                if (k == 0) return std::nullopt;
-                gains[i] = std::pow(static_cast<double>(1 / static_cast<Extended>(k)), two);
-                if (!(gains[i] <= MaxPlainGain)) return std::nullopt;
-                gainsKnown = i;
-            }
-            const Extended gain = gains[i];
-            float term;
-            if (passBandEdge >= f) {
-                term = static_cast<float>(gain);
-            } else {
-                const Extended phase = phaseScale * (f - Nyquist);
-                const Extended nyquistGain =
-                    Nyquist * (1 - static_cast<Extended>(std::sin(static_cast<double>(phase))));
-                term = static_cast<float>(gain * std::pow(static_cast<double>(nyquistGain), two));
-            }
-            sum = static_cast<float>(sum + static_cast<Extended>(term));
-            f = static_cast<float>(f + static_cast<Extended>(df));
-            if (stopBandEdge <= f) break;
-        }
-        alpha = static_cast<float>(alpha + static_cast<Extended>(dAlpha));
-
-        Extended power = static_cast<Extended>(sum) * 2;
-        power *= df;
-        power *= parameters.BoltzmannConstant;
-        power *= noiseFactor;
-        power *= parameters.InputResistance;
-        power *= parameters.Temperature;
-        power *= parameters.BandScale;
-        if (!(power >= 0 && power <= DBL_MAX)) return std::nullopt;
-        const Extended value =
-            std::sqrt(static_cast<double>(power)) * static_cast<Extended>(parameters.ResultScale);
-        if (!(std::fabs(value) <= FLT_MAX)) return std::nullopt;
-        result.Values[a] = static_cast<float>(value);
-    }
-
-    result.DeviationMax = result.Values[1];
-    result.DeviationMin = result.Values[1];
-    for (std::int32_t a = 2; a <= s; ++a) {
-        const float value = result.Values[a];
-        if (value > result.DeviationMax) result.DeviationMax = value;
-        if (value < result.DeviationMin) result.DeviationMin = value;
-    }
-    return result;
+// The noise factor 10^(0.05 dB), stored.
+template <class A>
+std::optional<float> NoiseFactor(const NoiseParameters& parameters) {
+    const Extended exponent = A::Mul(DecibelFactor, parameters.NoiseFactorDb);
+    if (!A::Vouches(std::fabs(exponent) <= MaxPlainDecibelExponent)) return std::nullopt;
+    return A::StoreSingle(A::Pow(10, exponent));
 }
 
-NoiseDeviations ComputeNoiseDeviationsChecked(const NoiseParameters& parameters,
-                                              const ChannelResponse& response) {
+// One row of the sweep: D for the roll-off α (0 < α < 1), the response samples
+// 1..q from the pass band into the transition band until the accumulated f reaches
+// the stop band.
+template <class A>
+std::optional<float> RowDeviation(const NoiseParameters& parameters, const ChannelResponse& response,
+                                  RowInputs inputs, GainTable& gains, float alpha) {
+    // They depend on α alone; with 0 < α < 1 none of them can fault.
+    const Extended passBandEdge = A::Mul(A::Sub(1, alpha), Nyquist);
+    const Extended stopBandEdge = A::Mul(A::Add(1, alpha), Nyquist);
+    const Extended phaseScale = A::Div(Pi, alpha);
+    float sum = 0;
+    float f = 0;
+    std::int32_t known = gains.Known;  // kept in a register through the loop
+    for (std::int32_t i = 1; i <= parameters.ResponseCount; ++i) {
+        if (i > known) {
+            const float k = response.Values[i];
+            if (!A::Vouches(k != 0)) return std::nullopt;
+            // Not a stored quantity: the squared reciprocal stays as Pow returned it.
+            gains.Values[i] = A::Pow(A::Div(1, k), 2);
+            if (!A::Vouches(gains.Values[i] <= MaxPlainGain)) return std::nullopt;
+            known = i;
+        }
+        const Extended gain = gains.Values[i];
+        float term;
+        if (A::GreaterEq(passBandEdge, f)) {
+            term = A::StoreSingle(gain);
+        } else {
+            const Extended phase = A::Mul(phaseScale, A::Sub(f, Nyquist));
+            const Extended nyquistGain = A::Mul(Nyquist, A::Sub(1, A::Sin(phase)));
+            term = A::StoreSingle(A::Mul(gain, A::Pow(nyquistGain, 2)));
+        }
+        sum = A::StoreSingle(A::Add(sum, term));
+        f = A::StoreSingle(A::Add(f, inputs.Df));
+        // The stop band is never visited; since α < 1 this test, not the bound q,
+        // ends the loop.
+        if (A::LessEq(stopBandEdge, f)) break;
+    }
+    gains.Known = known;
+
+    // The product under the root is formed left to right, in this order.
+    Extended power = A::Mul(sum, 2);
+    power = A::Mul(power, inputs.Df);
+    power = A::Mul(power, parameters.BoltzmannConstant);
+    power = A::Mul(power, inputs.NoiseFactor);
+    power = A::Mul(power, parameters.InputResistance);
+    power = A::Mul(power, parameters.Temperature);
+    power = A::Mul(power, parameters.BandScale);
+    if (!A::Vouches(power >= 0 && power <= DBL_MAX)) return std::nullopt;
+    const Extended value = A::Mul(A::Sqrt(power), parameters.ResultScale);
+    if (!A::Vouches(std::fabs(value) <= FLT_MAX)) return std::nullopt;
+    return A::StoreSingle(value);
+}
+
+template <class A>
+std::optional<NoiseDeviations> Sweep(const NoiseParameters& parameters, const ChannelResponse& response) {
     const std::int32_t q = parameters.ResponseCount;
     const std::int32_t s = parameters.SweepCount;
     CheckResponseCount(q);
     CheckSweepCount(s);
+    if (!A::Vouches(q != 0 && s != 0)) return std::nullopt;
 
-    const float df = StoreSingle(Div(1, q));
-    const float dAlpha = StoreSingle(Div(1, s));
-    const float noiseFactor = StoreSingle(Pow(10, Mul(DecibelFactor, parameters.NoiseFactorDb)));
+    RowInputs inputs;
+    inputs.Df = A::StoreSingle(A::Div(1, q));
+    const float dAlpha = A::StoreSingle(A::Div(1, s));
+    const std::optional<float> noiseFactor = NoiseFactor<A>(parameters);
+    if (!noiseFactor) return std::nullopt;
+    inputs.NoiseFactor = *noiseFactor;
+
+    GainTable gains;
     float alpha = FirstRollOff;
-
     NoiseDeviations result;
     for (std::int32_t a = 1; a <= s; ++a) {
-        float sum = 0;
-        float f = 0;
-        for (std::int32_t i = 1; i <= q; ++i) {
-            // Not a stored quantity: the squared reciprocal stays as Pow returned it.
-            const Extended gain = Pow(Div(1, response.Values[i]), 2);
-            float term;
-            if (GreaterEq(Mul(Sub(1, alpha), Nyquist), f)) {
-                term = StoreSingle(gain);
-            } else {
-                const Extended phase = Mul(Div(Pi, alpha), Sub(f, Nyquist));
-                const Extended nyquistGain = Mul(Nyquist, Sub(1, Sin(phase)));
-                term = StoreSingle(Mul(gain, Pow(nyquistGain, 2)));
-            }
-            sum = StoreSingle(Add(sum, term));
-            f = StoreSingle(Add(f, df));
-            // The stop band is never visited; since α < 1 this test, not the bound
-            // q, ends the loop.
-            if (LessEq(Mul(Add(1, alpha), Nyquist), f)) break;
-        }
-        alpha = StoreSingle(Add(alpha, dAlpha));
-
-        // The product under the root is formed left to right, in this order.
-        Extended power = Mul(sum, 2);
-        power = Mul(power, df);
-        power = Mul(power, parameters.BoltzmannConstant);
-        power = Mul(power, noiseFactor);
-        power = Mul(power, parameters.InputResistance);
-        power = Mul(power, parameters.Temperature);
-        power = Mul(power, parameters.BandScale);
-        result.Values[a] = StoreSingle(Mul(Sqrt(power), parameters.ResultScale));
+        const std::optional<float> value = RowDeviation<A>(parameters, response, inputs, gains, alpha);
+        if (!value) return std::nullopt;
+        result.Values[a] = *value;
+        alpha = A::StoreSingle(A::Add(alpha, dAlpha));
     }
 
     // With s = 0 the division above has already faulted, so slot 1 is always a value.
@@ -185,8 +160,50 @@ NoiseDeviations ComputeNoiseDeviationsChecked(const NoiseParameters& parameters,
     result.DeviationMin = result.Values[1];
     for (std::int32_t a = 2; a <= s; ++a) {
         const float value = result.Values[a];
-        if (Greater(value, result.DeviationMax)) result.DeviationMax = value;
-        if (Less(value, result.DeviationMin)) result.DeviationMin = value;
+        if (A::Greater(value, result.DeviationMax)) result.DeviationMax = value;
+        if (A::Less(value, result.DeviationMin)) result.DeviationMin = value;
     }
     return result;
+}
+
+template <class A>
+std::optional<float> SingleRow(const NoiseParameters& parameters, const ChannelResponse& response,
+                               float alpha) {
+    if (!A::Vouches(parameters.ResponseCount != 0)) return std::nullopt;
+    RowInputs inputs;
+    inputs.Df = A::StoreSingle(A::Div(1, parameters.ResponseCount));
+    const std::optional<float> noiseFactor = NoiseFactor<A>(parameters);
+    if (!noiseFactor) return std::nullopt;
+    inputs.NoiseFactor = *noiseFactor;
+    GainTable gains;
+    return RowDeviation<A>(parameters, response, inputs, gains, alpha);
+}
+
+}  // namespace
+
+NoiseDeviations ComputeNoiseDeviations(const NoiseParameters& parameters, const ChannelResponse& response) {
+    if (std::optional<NoiseDeviations> plain = ComputeNoiseDeviationsPlain(parameters, response))
+        return *plain;
+    return ComputeNoiseDeviationsChecked(parameters, response);
+}
+
+std::optional<NoiseDeviations> ComputeNoiseDeviationsPlain(const NoiseParameters& parameters,
+                                                           const ChannelResponse& response) {
+    return Sweep<PlainArithmetic>(parameters, response);
+}
+
+NoiseDeviations ComputeNoiseDeviationsChecked(const NoiseParameters& parameters,
+                                              const ChannelResponse& response) {
+    return *Sweep<CheckedArithmetic>(parameters, response);
+}
+
+float NoiseDeviationAtRollOff(const NoiseParameters& parameters, const ChannelResponse& response,
+                              float alpha) {
+    if (!(alpha > 0 && alpha < 1)) {
+        throw Exception("Коэффициент скругления " + FormatFloat(alpha) + " вне интервала (0, 1)");
+    }
+    CheckResponseCount(parameters.ResponseCount);
+    if (const std::optional<float> plain = SingleRow<PlainArithmetic>(parameters, response, alpha))
+        return *plain;
+    return *SingleRow<CheckedArithmetic>(parameters, response, alpha);
 }

@@ -39,7 +39,8 @@ struct NoiseDeviations {
 // The sweep runs first in plain long double arithmetic (ComputeNoiseDeviationsPlain);
 // only when that cannot vouch for its result is it run again from the start with
 // every operation checked (ComputeNoiseDeviationsChecked), so the results, the
-// reports and the faults are always those of the checked sweep.
+// reports and the faults are always those of the checked sweep. Both are the one
+// loop, written once over its arithmetic (textdata/Arithmetic.h).
 NoiseDeviations ComputeNoiseDeviations(const NoiseParameters& parameters, const ChannelResponse& response);
 
 // The sweep with every operation checked, as described above: the definition of
@@ -56,3 +57,20 @@ NoiseDeviations ComputeNoiseDeviationsChecked(const NoiseParameters& parameters,
 // the range Exception of the counts.
 std::optional<NoiseDeviations> ComputeNoiseDeviationsPlain(const NoiseParameters& parameters,
                                                            const ChannelResponse& response);
+
+// One row of the sweep: the deviation D for the single roll-off `alpha`, computed
+// as the sweep computes a row (the same operations in the same order, the same
+// rounding, plain when that can vouch and checked otherwise), so that for the
+// roll-off α_A the sweep reaches by its single-precision additions it gives D_A bit
+// for bit. For the suite's calculators that need the thermal noise at a roll-off
+// off the sweep. Units as D_A (the result scale times volts). SweepCount is not used.
+//
+// Faults are the sweep's for that row: ResponseCount = 0 or a used K_i = 0:
+// EZeroDivide; a term, Σ or D beyond the single range: EOverflow; a negative product
+// under the root: "sqrt: DOMAIN error" is reported and D is NaN; a noise factor
+// beyond the double range: "pow: OVERFLOW error" is reported. ResponseCount outside
+// 0..199 throws the range Exception of NoiseInputs.h, and alpha not in the open
+// interval (0, 1) (or not a number) throws Exception, both before anything is
+// computed.
+float NoiseDeviationAtRollOff(const NoiseParameters& parameters, const ChannelResponse& response,
+                              float alpha);

@@ -10,8 +10,12 @@
 #include <QPoint>
 #include <algorithm>
 #include <cctype>
+#include <string>
 #include <variant>
 #include <vector>
+
+#include "core/Errors.h"
+#include "platform/WholeFiles.h"
 
 namespace {
 
@@ -58,22 +62,22 @@ QImage ImageOfCanvas(const RasterCanvas& canvas) {
         .copy();
 }
 
-QByteArray PngOfCanvas(const RasterCanvas& canvas) {
+std::optional<QByteArray> PngOfCanvas(const RasterCanvas& canvas) {
     QImage view(reinterpret_cast<const uchar*>(canvas.Pixels()), canvas.Width(), canvas.Height(),
                 static_cast<qsizetype>(canvas.Width()) * 4, QImage::Format_RGB32);
     view.setDotsPerMeterX(PngDotsPerMeter);
     view.setDotsPerMeterY(PngDotsPerMeter);
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    view.save(&buffer, "PNG");
+    if (!buffer.open(QIODevice::WriteOnly) || !view.save(&buffer, "PNG") || bytes.isEmpty())
+        return std::nullopt;
     return bytes;
 }
 
-QByteArray PdfOfDrawing(const VectorCanvas& canvas, const QString& title) {
+std::optional<QByteArray> PdfOfDrawing(const VectorCanvas& canvas, const QString& title) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
+    if (!buffer.open(QIODevice::WriteOnly)) return std::nullopt;
     {
         QPdfWriter writer(&buffer);
         writer.setResolution(PdfResolution);
@@ -81,8 +85,11 @@ QByteArray PdfOfDrawing(const VectorCanvas& canvas, const QString& title) {
         writer.setCreator(QStringLiteral("Quellin"));
         const QPageSize size(QSizeF(canvas.Width(), canvas.Height()), QPageSize::Point, QString(),
                              QPageSize::ExactMatch);
-        writer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        if (!size.isValid() ||
+            !writer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0))))
+            return std::nullopt;
         QPainter painter(&writer);
+        if (!painter.isActive()) return std::nullopt;
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.fillRect(QRect(0, 0, canvas.Width(), canvas.Height()), ToQColor(canvas.Background()));
         std::vector<QPoint> points;
@@ -102,12 +109,16 @@ QByteArray PdfOfDrawing(const VectorCanvas& canvas, const QString& title) {
             painter.drawPolyline(points.data(), static_cast<int>(points.size()));
             painter.restore();
         }
+        if (!painter.end()) return std::nullopt;
     }
+    if (bytes.isEmpty()) return std::nullopt;
     return bytes;
 }
 
 DrawingImage::DrawingImage(ImageFormat format, std::int32_t width, std::int32_t height, TColor background)
-    : format_(format),
+    : width_(width),
+      height_(height),
+      format_(format),
       raster_(format == ImageFormat::Png ? width : 0, format == ImageFormat::Png ? height : 0, background),
       vector_(width, height, background) {}
 
@@ -116,14 +127,32 @@ TCanvas& DrawingImage::Canvas() {
     return vector_;
 }
 
-QByteArray DrawingImage::Bytes(const QString& title) const {
+std::optional<QByteArray> DrawingImage::Bytes(const QString& title) const {
+    if (width_ <= 0 || height_ <= 0) return std::nullopt;
     switch (format_) {
         case ImageFormat::Png:
             return PngOfCanvas(raster_);
-        case ImageFormat::Svg:
-            return QByteArray::fromStdString(SvgOfDrawing(vector_));
+        case ImageFormat::Svg: {
+            const std::string svg = SvgOfDrawing(vector_);
+            if (svg.empty()) return std::nullopt;
+            return QByteArray::fromStdString(svg);
+        }
         case ImageFormat::Pdf:
             return PdfOfDrawing(vector_, title);
     }
-    return {};
+    return std::nullopt;
+}
+
+void DrawingImage::Save(const std::string& fileName, const QString& title) const {
+    if (width_ <= 0 || height_ <= 0) {
+        throw EFCreateError(fileName, "в рисунке нет ни одной точки (" + std::to_string(width_) + " × " +
+                                          std::to_string(height_) + ")");
+    }
+    const std::optional<QByteArray> bytes = Bytes(title);
+    if (!bytes || bytes->isEmpty()) {
+        std::string format(ImageExtension(format_).substr(1));
+        for (char& c : format) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        throw EFCreateError(fileName, "рисунок " + format + " не удается построить");
+    }
+    WriteWholeFile(fileName, std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
 }

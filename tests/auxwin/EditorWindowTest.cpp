@@ -31,6 +31,7 @@
 #include <QWindow>
 #include <QtTest>
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -42,7 +43,9 @@
 #include "core/Errors.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/WholeFiles.h"
 #include "support/FileBytes.h"
+#include "support/FullDisk.h"
 #include "support/GuiTestSupport.h"
 #include "support/HostileFiles.h"
 
@@ -93,6 +96,8 @@ private:
     rlimit previous_{};
     void (*previousHandler_)(int) = SIG_DFL;
 };
+// What stops a save of the editor half-way.
+enum class Failure { FileSizeLimit, FolderInTheWay, FullAtTheWrite, FullAtTheFlush, FullDisk };
 }  // namespace
 
 class EditorWindowTest : public QObject {
@@ -445,41 +450,76 @@ private slots:
 
     // The save goes to a temporary file that replaces the target only when
     // complete: whatever stops it half-way, the old file stays as it was and
-    // nothing else is left in the folder.
+    // nothing else is left in the folder. A data file is mostly smaller than a
+    // buffer of the file layer, and a small save on a full disk fails at the flush.
     void FailedSaveKeepsTheOldFileAndReportsOnce_data() {
-        QTest::addColumn<bool>("diskFull");
-        QTest::newRow("the disk fills up half-way") << true;
-        QTest::newRow("a folder has the target's name") << false;
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a large text past the file size limit")
+            << static_cast<int>(Failure::FileSizeLimit) << QStringLiteral(": файл слишком велик");
+        QTest::newRow("a folder has the target's name")
+            << static_cast<int>(Failure::FolderInTheWay) << QString();
+        QTest::newRow("a small text, the disk full at the write")
+            << static_cast<int>(Failure::FullAtTheWrite) << QStringLiteral(": недостаточно места на диске");
+        QTest::newRow("a small text, the disk full at the flush")
+            << static_cast<int>(Failure::FullAtTheFlush) << QStringLiteral(": недостаточно места на диске");
+        QTest::newRow("a small text on a full disk")
+            << static_cast<int>(Failure::FullDisk) << QStringLiteral(": недостаточно места на диске");
     }
     void FailedSaveKeepsTheOldFileAndReportsOnce() {
-        QFETCH(bool, diskFull);
-        const std::string oldContent = "old content\r\n";
-        if (diskFull) {
-            WriteBytes("target.txt", oldContent);
-        } else {
-            QVERIFY(QDir().mkdir(QStringLiteral("target.txt")));
+        QFETCH(int, failure);
+        QFETCH(QString, reason);
+        const auto kind = static_cast<Failure>(failure);
+        std::unique_ptr<testsupport::FullDisk> disk;
+        std::string folder = ".";
+        if (kind == Failure::FullDisk) {
+            disk = std::make_unique<testsupport::FullDisk>("full");
+            if (!disk->Unavailable().empty()) QSKIP(disk->Unavailable().c_str());
+            folder = "full";
         }
+        const std::string target = folder == "." ? "target.txt" : folder + "/target.txt";
+        const std::string oldContent = "old content\r\n";
+        if (kind == Failure::FolderInTheWay) {
+            QVERIFY(QDir().mkdir(QStringLiteral("target.txt")));
+        } else {
+            WriteBytes(target, oldContent);
+        }
+        if (disk) QVERIFY(disk->Fill());
         QString text;
-        for (int line = 0; line < 20000; ++line) text += QStringLiteral("Строка данных %1\n").arg(line);
+        const int lines = kind == Failure::FileSizeLimit ? 20000 : 20;
+        for (int line = 0; line < lines; ++line) text += QStringLiteral("Строка данных %1\n").arg(line);
         editor_->Memo1->setPlainText(text);
         editor_->Memo1->document()->setModified(true);
-        SaveAs("target.txt");
+        SaveAs(target);
         {
             std::unique_ptr<ScopedFileSizeLimit> limit;
-            if (diskFull) limit = std::make_unique<ScopedFileSizeLimit>(64 * 1024);
+            std::unique_ptr<ScopedWholeFileFault> fault;
+            if (kind == Failure::FileSizeLimit) limit = std::make_unique<ScopedFileSizeLimit>(64 * 1024);
+            if (kind == Failure::FullAtTheWrite)
+                fault = std::make_unique<ScopedWholeFileFault>(WholeFileStep::Write, ENOSPC);
+            if (kind == Failure::FullAtTheFlush)
+                fault = std::make_unique<ScopedWholeFileFault>(WholeFileStep::Sync, ENOSPC);
             editor_->Button2->click();
         }
 
         QCOMPARE(Errors().size(), std::size_t{1});
-        QVERIFY2(Errors().front().find("Не удается записать файл \"target.txt\"") != std::string::npos,
-                 Errors().front().c_str());
-        if (diskFull) {
-            QCOMPARE(Bytes(ReadBytes("target.txt")), Bytes(oldContent));
-        } else {
+        const QString error = QString::fromStdString(Errors().front());
+        const QString expected =
+            QStringLiteral("Не удается записать файл \"%1\"").arg(QString::fromStdString(target));
+        QVERIFY2(reason.isEmpty() ? error.startsWith(expected) : error == expected + reason,
+                 qPrintable(error));
+        if (kind == Failure::FolderInTheWay) {
             QVERIFY(QFileInfo(QStringLiteral("target.txt")).isDir());
+        } else {
+            QCOMPARE(Bytes(ReadBytes(target)), Bytes(oldContent));
         }
-        QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                 QStringList{QStringLiteral("target.txt")});
+        QStringList names = QDir(QString::fromStdString(folder))
+                                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        names.removeAll(
+            QString::fromLatin1(testsupport::FullDisk::FillerName.data(),
+                                static_cast<qsizetype>(testsupport::FullDisk::FillerName.size())));
+        if (folder == ".") names.removeAll(QStringLiteral("full"));
+        QCOMPARE(names, QStringList{QStringLiteral("target.txt")});
         QCOMPARE(editor_->Memo1->toPlainText(), text);
         QVERIFY(editor_->HasUnsavedText());
     }

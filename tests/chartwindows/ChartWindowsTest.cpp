@@ -560,6 +560,43 @@ private slots:
         QCOMPARE(session_->Errors().size(), std::size_t{1});
     }
 
+    // A window without client height has no picture to save: the save is an error in
+    // the box and makes no file, nor touches one already there (an image without
+    // pixels, or a file of no bytes, is no image).
+    void saveOfAWindowWithoutHeightIsAnErrorAndWritesNothing_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("PNG") << "chart.png";
+        QTest::newRow("PDF") << "chart.pdf";
+    }
+    void saveOfAWindowWithoutHeightIsAnErrorAndWritesNothing() {
+        QFETCH(QString, name);
+        CopyDemoFile(charts::Form2Chart);
+        TForm2 form;
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.SetClientSize(form.ClientWidth(), 0);
+        QTRY_COMPARE(form.ClientHeight(), 0);
+        session_->Dialogs().SaveFile = [&](TSaveDialog& dialog) {
+            dialog.SetFileName(name.toStdString());
+            return true;
+        };
+        const QString expected =
+            QStringLiteral("Не удается записать файл \"") + name +
+            QStringLiteral("\": в рисунке нет ни одной точки (%1 × 0)").arg(form.ClientWidth());
+        TMenuItem* save = form.findChild<TMenuItem*>(QStringLiteral("SaveAs1"));
+        save->Click();
+        QCOMPARE(session_->Errors().size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(session_->Errors()[0]), expected);
+        QVERIFY(!QFile::exists(name));
+
+        WriteFile(name, "the old image");
+        save->Click();
+        QCOMPARE(session_->Errors().size(), std::size_t{2});
+        QCOMPARE(QString::fromStdString(session_->Errors()[1]), expected);
+        QCOMPARE(ReadFile(name), QByteArray("the old image"));
+        form.Close();
+    }
+
 private:
     std::unique_ptr<testsupport::WindowTestSession> session_;
 };

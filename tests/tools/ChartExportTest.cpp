@@ -10,6 +10,7 @@
 
 #include "charts/ChartDrawing.h"
 #include "core/VectorCanvas.h"
+#include "support/FullDisk.h"
 #include "support/HostileFiles.h"
 #include "support/ImageFiles.h"
 #include "support/TempDir.h"
@@ -174,6 +175,36 @@ private slots:
         QVERIFY(!QFile::exists(Path("no-such-dir")));
     }
 
+    // A full disk: the image drawn before stays as it was, byte for byte, and the tool
+    // says why and fails, whether the write was to go into a buffer or not. A write
+    // smaller than a buffer is where a save could report success and leave a file of
+    // no bytes.
+    void fullDiskKeepsTheOldImageAndFails_data() {
+        QTest::addColumn<QString>("image");
+        QTest::newRow("PNG") << "chart.png";
+        QTest::newRow("SVG") << "chart.svg";
+        QTest::newRow("PDF") << "chart.pdf";
+    }
+    void fullDiskKeepsTheOldImageAndFails() {
+        QFETCH(QString, image);
+        const testsupport::FullDisk disk(*dir_ / "full");
+        if (!disk.Unavailable().empty()) QSKIP(disk.Unavailable().c_str());
+        const QString target = QStringLiteral("full/") + image;
+        Write("output_app_1_cdp.txt", "4 10 1 3 2 5");
+        QCOMPARE(RunExport(dir_->Path(), {"output_app_1_cdp.txt", target}).status, 0);
+        const QByteArray old = Read(target);
+        QVERIFY(!old.isEmpty());
+        QVERIFY(disk.Fill());
+
+        Write("output_app_1_cdp.txt", "4 10 5 3 2 1");
+        const Run run = RunExport(dir_->Path(), {"output_app_1_cdp.txt", target});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.standardError, QStringLiteral("Ошибка: Не удается записать файл \"") + target +
+                                        QStringLiteral("\": недостаточно места на диске\n"));
+        QVERIFY(Read(target) == old);
+        QCOMPARE(disk.Names(), std::vector<std::string>{image.toStdString()});
+    }
+
     // Whatever lies under the input's name instead of a file, the tool draws the bare
     // axes at once, says why, and fails; it never waits on a FIFO nor reads a device.
     void inputThatIsNoFileDrawsTheBareAxesAtOnce_data() {
@@ -252,7 +283,7 @@ private slots:
 private:
     QString Path(const char* name) const { return QString::fromStdString((*dir_ / name).string()); }
     QString Path(const QString& name) const { return Path(name.toUtf8().constData()); }
-    QByteArray Read(const char* name) const {
+    QByteArray Read(const QString& name) const {
         QFile file(Path(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }

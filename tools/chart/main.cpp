@@ -13,7 +13,6 @@
 #include "core/Errors.h"
 #include "core/Reporter.h"
 #include "platform/ImageFiles.h"
-#include "platform/WholeFiles.h"
 #include "textdata/NumberStream.h"
 
 namespace {
@@ -181,9 +180,7 @@ int Run(int argc, char** argv) {
     try {
         const QString title =
             QString::fromStdString(std::filesystem::path(request.Input).filename().string());
-        const QByteArray bytes = image.Bytes(title);
-        WriteWholeFile(request.Output,
-                       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        image.Save(request.Output, title);
     } catch (const std::exception& error) {
         Reporter().ShowError(ErrorText(error));
         status = ExitFault;
