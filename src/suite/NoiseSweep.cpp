@@ -36,8 +36,9 @@ NoiseSweep ReadNoiseSweep(Workspace& workspace) {
                         ": поле SweepCount = 0, а расчетам комплекса нужна хотя бы одна точка");
     }
     if (!(sweep.Parameters.ResultScale > 0) || !std::isfinite(sweep.Parameters.ResultScale)) {
-        throw Exception(FilePrefix(files::NoiseParameters) + ": поле ResultScale = " +
-                        FormatFloat(sweep.Parameters.ResultScale) + ", а расчетам комплекса нужно число больше 0");
+        throw Exception(FilePrefix(files::NoiseParameters) +
+                        ": поле ResultScale = " + FormatFloat(sweep.Parameters.ResultScale) +
+                        ", а расчетам комплекса нужно число больше 0");
     }
     // The roll-offs as the noise analysis reaches them: single-precision additions.
     const float step = static_cast<float>(1.0L / s);
@@ -55,8 +56,9 @@ NoiseSweep ReadNoiseSweep(Workspace& workspace) {
     }
     std::int32_t count = 0, xStep = 0;
     if (!chart.ReadInt(count) || !chart.ReadInt(xStep) || count != s) {
-        throw Exception(FilePrefix(files::NoiseChartData) + " не соответствует input_app_2.txt (SweepCount = " +
-                        std::to_string(s) + ")" + RunTheNoiseFirst());
+        throw Exception(FilePrefix(files::NoiseChartData) +
+                        " не соответствует input_app_2.txt (SweepCount = " + std::to_string(s) + ")" +
+                        RunTheNoiseFirst());
     }
     for (std::int32_t a = 1; a <= s; ++a) {
         float value = 0;

@@ -14,9 +14,9 @@ class Workspace;
 namespace suite {
 
 struct NoiseSweep {
-    NoiseParameters Parameters;     // of "input_app_2.txt"
-    std::vector<double> RollOffs;   // α_A, A = 1 … s, as the noise analysis reaches them
-    std::vector<double> Deviations; // σn(α_A), V (the chart's values over ResultScale)
+    NoiseParameters Parameters;      // of "input_app_2.txt"
+    std::vector<double> RollOffs;    // α_A, A = 1 … s, as the noise analysis reaches them
+    std::vector<double> Deviations;  // σn(α_A), V (the chart's values over ResultScale)
     // The unit the suite writes deviations in: volts times ResultScale ("мкВ" for 10^6).
     double ResultScale() const { return Parameters.ResultScale; }
 };
