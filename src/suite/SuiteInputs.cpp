@@ -56,10 +56,23 @@ constexpr std::array<FieldSpec, 3> EqualiserFields{{
      [](double v) { return v > -0.5 && v < 0.5; }, "0.1"},
 }};
 
+constexpr std::array<FieldSpec, 3> SpectrumFields{{
+    {"Points", "число точек M на каждом графике (спектр и корреляционная функция), нечетное",
+     FieldKind::Integer, "целое нечетное число от 3 до 199", "нечетное от 3 до 199",
+     [](double v) { return v >= 3 && v <= MaxSpectrumPoints && std::fmod(v, 2) == 1; }, "49"},
+    {"FrequencyStep", "шаг по частоте графика спектра, в долях скорости передачи R: f_k = (k - 1)·шаг·R",
+     FieldKind::Real, "число больше 0", "больше 0", Positive, "0.04"},
+    {"LagStep",
+     "шаг по задержке графика корреляционной функции, в долях тактового интервала T: tau_k = (k - (M + "
+     "1)/2)·шаг·T",
+     FieldKind::Real, "число больше 0", "больше 0", Positive, "0.1"},
+}};
+
 constexpr InputFileSpec SignalInput{SignalInputFile, SignalFields};
 constexpr InputFileSpec ChannelInput{ChannelInputFile, ChannelFields};
 constexpr InputFileSpec SourceInput{SourceInputFile, SourceFields};
 constexpr InputFileSpec EqualiserInput{EqualiserInputFile, EqualiserFields};
+constexpr InputFileSpec SpectrumInput{SpectrumInputFile, SpectrumFields};
 
 }  // namespace
 
@@ -67,6 +80,7 @@ const InputFileSpec& SignalInputSpec() { return SignalInput; }
 const InputFileSpec& ChannelInputSpec() { return ChannelInput; }
 const InputFileSpec& SourceInputSpec() { return SourceInput; }
 const InputFileSpec& EqualiserInputSpec() { return EqualiserInput; }
+const InputFileSpec& SpectrumInputSpec() { return SpectrumInput; }
 
 model::SignalParameters ReadSignal(Workspace& workspace) {
     const std::vector<double> v = ReadInputFile(workspace, SignalInput);
@@ -103,6 +117,11 @@ ImpulseMoments Moments(const ImpulseSource& source) {
 EqualiserParameters ReadEqualiser(Workspace& workspace) {
     const std::vector<double> v = ReadInputFile(workspace, EqualiserInput);
     return EqualiserParameters{v[0], static_cast<int>(v[1]), v[2]};
+}
+
+model::LineCodeChartParameters ReadSpectrumCharts(Workspace& workspace) {
+    const std::vector<double> v = ReadInputFile(workspace, SpectrumInput);
+    return model::LineCodeChartParameters{static_cast<std::size_t>(v[0]), v[1], v[2]};
 }
 
 Section ReadSection(Workspace& workspace) {

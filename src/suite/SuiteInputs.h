@@ -1,12 +1,13 @@
 #pragma once
 // The suite's input files and what the calculators make of them: the signal (14),
-// the channel's roll-off (12), the impulse source (10), the equaliser (13), read
-// field by field (calc/InputFile.h), and the regenerator section they describe
-// together with the cable (11).
+// the channel's roll-off (12), the impulse source (10), the equaliser (13), the
+// charts of the line code's spectrum (5), read field by field (calc/InputFile.h),
+// and the regenerator section they describe together with the cable (11).
 
 #include <string_view>
 
 #include "calc/InputFile.h"
+#include "model/LineCodeSpectrum.h"
 #include "model/Link.h"
 
 class Workspace;
@@ -17,11 +18,13 @@ inline constexpr std::string_view SignalInputFile = "input_app_14.txt";
 inline constexpr std::string_view ChannelInputFile = "input_app_12.txt";
 inline constexpr std::string_view SourceInputFile = "input_app_10.txt";
 inline constexpr std::string_view EqualiserInputFile = "input_app_13.txt";
+inline constexpr std::string_view SpectrumInputFile = "input_app_5.txt";
 
 const InputFileSpec& SignalInputSpec();
 const InputFileSpec& ChannelInputSpec();
 const InputFileSpec& SourceInputSpec();
 const InputFileSpec& EqualiserInputSpec();
+const InputFileSpec& SpectrumInputSpec();
 
 // "input_app_14.txt": LineCode (1 AMI, 2 HDB3, 3 polar NRZ), Amplitude U0 (V, > 0),
 // DutyCycle d (0 < d ≤ 1), MarkProbability p (0 < p < 1).
@@ -61,6 +64,13 @@ struct EqualiserParameters {
     double PhaseError = 0;
 };
 EqualiserParameters ReadEqualiser(Workspace& workspace);
+
+// The largest number of points of a chart of the line code's spectrum.
+inline constexpr int MaxSpectrumPoints = 199;
+
+// "input_app_5.txt": Points M of each chart (odd, 3 … MaxSpectrumPoints),
+// FrequencyStep (of the symbol rate R, > 0), LagStep (of the symbol interval T, > 0).
+model::LineCodeChartParameters ReadSpectrumCharts(Workspace& workspace);
 
 // The section end to end: the cable of "input_app_11.txt", the equaliser of
 // "input_app_13.txt" and the signal of "input_app_14.txt", read in that order (the
