@@ -116,18 +116,37 @@ SymbolChain Hdb3Chain(double p) {
 
 }  // namespace
 
+// The Grassmann–Taksar–Heyman elimination: states are folded out one at a time and
+// the law is built back up, with nothing but sums and products of non-negative
+// numbers, so it keeps its relative accuracy where some transitions are tiny (a mark
+// probability near 0 or 1), where solving (Pᵀ − I)·π = 0 loses it to cancellation
+// and can even give negative weights.
 std::vector<double> StationaryLaw(std::size_t states, const std::vector<double>& transition) {
-    const auto n = static_cast<Eigen::Index>(states);
-    const Eigen::Map<const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>> p(
-        transition.data(), n, n);
-    // (Pᵀ − I)·π = 0 with the last equation replaced by Σπ = 1: regular for an
-    // irreducible chain.
-    Eigen::MatrixXd system = p.transpose() - Eigen::MatrixXd::Identity(n, n);
-    system.row(n - 1).setOnes();
-    Eigen::VectorXd right = Eigen::VectorXd::Zero(n);
-    right(n - 1) = 1;
-    const Eigen::VectorXd law = system.partialPivLu().solve(right);
-    return std::vector<double>(law.data(), law.data() + n);
+    const std::size_t n = states;
+    std::vector<double> a(transition);
+    const auto at = [&a, n](std::size_t i, std::size_t j) -> double& { return a[i * n + j]; };
+    for (std::size_t k = n - 1; k > 0; --k) {
+        double leaving = 0;  // of state k towards the states still left, 0 … k − 1
+        for (std::size_t j = 0; j < k; ++j) leaving += at(k, j);
+        if (!(leaving > 0)) throw std::invalid_argument("StationaryLaw: the chain is not irreducible");
+        for (std::size_t i = 0; i < k; ++i) at(i, k) /= leaving;
+        for (std::size_t i = 0; i < k; ++i) {
+            const double toK = at(i, k);
+            if (toK == 0) continue;
+            for (std::size_t j = 0; j < k; ++j) at(i, j) += toK * at(k, j);
+        }
+    }
+    std::vector<double> law(n, 0.0);
+    law[0] = 1;
+    double total = 1;
+    for (std::size_t k = 1; k < n; ++k) {
+        double weight = 0;
+        for (std::size_t i = 0; i < k; ++i) weight += law[i] * at(i, k);
+        law[k] = weight;
+        total += weight;
+    }
+    for (double& weight : law) weight /= total;
+    return law;
 }
 
 SymbolChain MakeSymbolChain(LineCode code, double markProbability) {

@@ -56,7 +56,9 @@ double SymbolMean(const SymbolChain& chain);
 std::vector<double> SymbolCorrelations(const SymbolChain& chain, int maxLag);
 
 // The stationary law of a row-stochastic matrix (States × States, row-major) whose
-// chain is irreducible: the solution of π·P = π, Σπ = 1.
+// chain is irreducible: the solution of π·P = π, Σπ = 1, to full relative accuracy
+// in every weight (no cancellation). Throws std::invalid_argument for a chain that
+// is not irreducible.
 std::vector<double> StationaryLaw(std::size_t states, const std::vector<double>& transition);
 
 }  // namespace model

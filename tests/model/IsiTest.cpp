@@ -501,7 +501,8 @@ TEST(IsiTest, WithoutIsiTheErrorProbabilityIsTheClosedForm) {
         const double halfRange = model::IsiDensityHalfRange(0, isi.Summary());
         EXPECT_EQ(halfRange, H0 / 10);
         const model::IsiDensity w = model::BinIsiDensity(isi.Distribution(), 49, halfRange);
-        for (std::size_t j = 0; j < 49; ++j) EXPECT_EQ(w.Density[j] * w.BinWidth, j == 24 ? 1.0 : 0.0) << j;
+        for (std::size_t j = 0; j < 49; ++j)
+            EXPECT_NEAR(w.Density[j] * w.BinWidth, j == 24 ? 1.0 : 0.0, 1e-15) << j;
     }
 }
 

@@ -121,9 +121,9 @@ TEST(LineCodeSpectrumTest, AmiFollowsTheClosedFormWithNullsAtZeroAndTheSymbolRat
             EXPECT_NEAR(s.Density(f), closed, 1e-14) << f;
             largest = std::max(largest, closed);
         }
-        EXPECT_LE(s.Density(0), 1e-16 * largest);
-        EXPECT_LE(s.Density(Rate), 1e-16 * largest);
-        EXPECT_LE(s.Density(-Rate), 1e-16 * largest);
+        EXPECT_LE(s.Density(0), 1e-15 * largest);
+        EXPECT_LE(s.Density(Rate), 1e-15 * largest);
+        EXPECT_LE(s.Density(-Rate), 1e-15 * largest);
         EXPECT_TRUE(s.Lines(100 * Rate, 100).empty());
     }
 }

@@ -124,4 +124,24 @@ TEST(LineCodeTest, MarkProbabilityOutsideTheOpenIntervalIsRefused) {
             EXPECT_THROW(model::MakeSymbolChain(code, p), std::invalid_argument) << p;
 }
 
+// Mark probabilities near 0 and 1 leave some transitions tiny: the stationary law
+// keeps every weight's relative accuracy, never goes negative, and the AMI marks keep
+// their closed-form share.
+TEST(LineCodeTest, StationaryLawKeepsItsAccuracyForNearlyCertainBits) {
+    for (const double p : {1e-15, 1e-6, 1 - 1e-6, 1 - 1e-12}) {
+        SCOPED_TRACE(p);
+        for (const LineCode code : {LineCode::Ami, LineCode::Hdb3, LineCode::PolarNrz}) {
+            const model::SymbolChain chain = model::MakeSymbolChain(code, p);
+            double total = 0;
+            for (const double weight : chain.Stationary) {
+                EXPECT_GE(weight, 0);
+                total += weight;
+            }
+            EXPECT_NEAR(total, 1, 1e-14);
+        }
+        const auto ami = model::SymbolLevelProbabilities(model::MakeSymbolChain(LineCode::Ami, p));
+        EXPECT_NEAR(ami.Plus / (p / 2), 1, 1e-12);
+    }
+}
+
 }  // namespace
