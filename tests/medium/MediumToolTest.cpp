@@ -104,7 +104,7 @@ struct BadRun {
     const char* message;
 };
 
-const BadRun badRuns[] = {
+const BadRun BadRuns[] = {
     {"MissingFile", nullptr, "Файл \"input_app_11.txt\" не открывается для чтения: файл не найден"},
     {"LetterForALength", "100 200 2.048 abc 8.9 1",
      "Файл \"input_app_11.txt\": поле CableLength (длина участка кабеля, км) не прочитано: записано \"abc\", "
@@ -128,7 +128,7 @@ TEST_P(BadRunTest, ExitsWithStatusOneAndTheMessageLeavingTheOldFiles) {
     ExpectOldOutputs(Work());
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, BadRunTest, ::testing::ValuesIn(badRuns),
+INSTANTIATE_TEST_SUITE_P(Inputs, BadRunTest, ::testing::ValuesIn(BadRuns),
                          [](const auto& row) { return std::string(row.param.name); });
 
 // Whatever lies under the parameter file's name or an output's name instead of a
@@ -172,7 +172,7 @@ struct CommandLine {
     std::string err;
 };
 
-const CommandLine commandLines[] = {
+const CommandLine CommandLines[] = {
     {"Version", {"--version"}, 0, "quellin-medium " + std::string(QuellinVersion) + "\n", ""},
     {"Help", {"--help"}, 0, "Использование: quellin-medium [КАТАЛОГ]\n", ""},
     {"ShortHelp", {"-h"}, 0, "Использование: quellin-medium [КАТАЛОГ]\n", ""},
@@ -202,7 +202,7 @@ TEST_P(CommandLineTest, StatusAndStreams) {
     ExpectOldOutputs(Work());
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest, ::testing::ValuesIn(commandLines),
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest, ::testing::ValuesIn(CommandLines),
                          [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
