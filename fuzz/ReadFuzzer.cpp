@@ -33,32 +33,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NumberInputStream stream(
         BytesSource(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1)));
     Check(stream.State() == StreamState::Good, "a source in memory did not open");
-    constexpr std::int32_t intSentinel = 0x5A5A5A5A;
-    constexpr float floatSentinel = -1234.5f;
+    constexpr std::int32_t IntSentinel = 0x5A5A5A5A;
+    constexpr float FloatSentinel = -1234.5f;
     for (std::size_t reads = 0; stream.State() != StreamState::Failed; ++reads) {
         Check(reads <= size + 1, "reads that consume nothing");
         const StreamState before = stream.State();
         if ((pattern >> (reads % 8)) & 1) {
-            std::int32_t target = intSentinel;
+            std::int32_t target = IntSentinel;
             const bool stored = stream.ReadInt(target);
             if (!stored)
-                Check(target == intSentinel, "an integer read that stored nothing changed its target");
+                Check(target == IntSentinel, "an integer read that stored nothing changed its target");
             if (stored && stream.State() == StreamState::Failed) {
                 Check(target == std::numeric_limits<std::int32_t>::max() ||
                           target == std::numeric_limits<std::int32_t>::min(),
                       "an integer out of range stored something else than a limit");
             }
         } else {
-            float target = floatSentinel;
+            float target = FloatSentinel;
             bool stored = false;
             try {
                 stored = stream.ReadFloat(target);
             } catch (const EOverflow&) {
-                Check(target == floatSentinel, "overflowing read changed its target");
+                Check(target == FloatSentinel, "overflowing read changed its target");
                 continue;
             }
             if (!stored) {
-                Check(target == floatSentinel, "a float read that stored nothing changed its target");
+                Check(target == FloatSentinel, "a float read that stored nothing changed its target");
                 Check(stream.State() == StreamState::Failed,
                       "a float read stored nothing on a usable stream");
             } else {

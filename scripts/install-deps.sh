@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs, from Debian 12's own packages, whatever of the build, test and run
 # dependencies this machine still lacks. Quick when everything is there.
-# dpkg-dev and file let CPack compute the package's dependencies; lintian and
+# clang-tidy checks the names. dpkg-dev and file let CPack compute the package's dependencies; lintian and
 # the two validators check the package.
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config clang-format git
+  cmake ninja-build g++ pkg-config clang-format clang-tidy git
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n shared-mime-info libgl-dev
   libeigen3-dev libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test: once plainly, then checks
-# the Debian package of that build, then once under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# Installs what is missing, checks the layout and the names of the code, builds and
+# runs every test: once plainly, then checks the Debian package of that build, then
+# once under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,6 +20,9 @@ export CTEST_OUTPUT_ON_FAILURE=1
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLIN_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
+# Names as README "Code style" says, in every file that build compiles (after the
+# build, so the generated sources it includes are there).
+bash scripts/check-naming.sh build
 ctest --test-dir build -j "$jobs" --timeout 300
 
 # The Debian package from the same build, and what it holds.

@@ -153,11 +153,11 @@ bool TForm4::CanEndApplication() {
 // be written as '?', and the user says whether that is acceptable before anything
 // is written.
 bool TForm4::AcceptLossyText() {
-    constexpr std::size_t named = 5;
-    const std::u32string lost = Memo1->UnencodableCharacters(named + 1);
+    constexpr std::size_t Named = 5;
+    const std::u32string lost = Memo1->UnencodableCharacters(Named + 1);
     if (lost.empty()) return true;
     QStringList shown;
-    for (std::size_t i = 0; i < std::min(lost.size(), named); ++i) {
+    for (std::size_t i = 0; i < std::min(lost.size(), Named); ++i) {
         const char32_t c = lost[i];
         shown << QStringLiteral("«") + QString::fromUcs4(&c, 1) + QStringLiteral("»");
     }
@@ -168,7 +168,7 @@ bool TForm4::AcceptLossyText() {
                         "В тексте есть знаки, которых нет в кодировке Windows-1251: %1%2.\n"
                         "Сохранить файл, заменив их знаком «?»?")
                         .arg(shown.join(QStringLiteral(", ")),
-                             lost.size() > named ? QStringLiteral(" и другие") : QString());
+                             lost.size() > Named ? QStringLiteral(" и другие") : QString());
     question.Buttons = {QStringLiteral("Сохранить с «?»"), QStringLiteral("Отмена")};
     question.DefaultButton = 1;
     question.EscapeButton = 1;

@@ -10,9 +10,11 @@
 // EOverflow, EDivByZero). What was drawn before stays on the canvas; the stream is
 // closed as the exception unwinds.
 //
-// Files the reads cannot take whole (missing, short, malformed, more than 99
-// samples) are drawn as far as they could be read, never with an unread value; see
-// ChartFile.h for the reading and docs/charts.md for what each case draws.
+// Files the reads cannot take whole (missing, short, malformed) are drawn as far as
+// they could be read, never with an unread value. A file of more than 99 samples, the
+// most the windows of old held, is drawn whole: a reader keeps up to MaxChartSamples
+// (100 000) and reads no further. See ChartFile.h for the reading and docs/charts.md
+// for what each case draws.
 
 #include <string_view>
 

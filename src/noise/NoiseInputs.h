@@ -1,6 +1,6 @@
 #pragma once
 // The two input files of the noise command: the noise parameter file the user
-// prepares and the channel response that sibling calculator 11 leaves.
+// prepares and the channel response that calculator 11 (quellin-medium) leaves.
 
 #include <array>
 #include <cstdint>

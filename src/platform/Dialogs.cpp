@@ -50,14 +50,14 @@ public:
     using QIdentityProxyModel::QIdentityProxyModel;
 
     QVariant data(const QModelIndex& index, int role) const override {
-        constexpr int sizeColumn = 1;
-        constexpr int dateColumn = 3;
+        constexpr int SizeColumn = 1;
+        constexpr int DateColumn = 3;
         const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
         if (role != Qt::DisplayRole || !files ||
-            (index.column() != sizeColumn && index.column() != dateColumn))
+            (index.column() != SizeColumn && index.column() != DateColumn))
             return QIdentityProxyModel::data(index, role);
         const QModelIndex source = mapToSource(index);
-        if (index.column() == sizeColumn)
+        if (index.column() == SizeColumn)
             return files->isDir(source) ? QString() : KilobytesText(files->size(source));
         return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
     }

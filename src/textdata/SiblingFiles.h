@@ -1,7 +1,11 @@
 #pragma once
-// The catalogue of the files the program reads and never writes: the results the
-// sibling calculators of the suite leave in the working directory, the about text
-// and the noise parameter file. Every command takes its file names from here.
+// The catalogue of the exchange files the application reads: the results the suite's
+// other calculators leave in the working directory, the about text and the noise
+// parameter file. The application itself only reads them (the four files of its own
+// noise command are named below, apart). A result is written by its calculator, by
+// number: a program of the suite, or one of this project's command-line calculators
+// (calculator 11 is quellin-medium, which writes its three files named here). Every
+// command takes its file names from here.
 
 #include <span>
 #include <string_view>
@@ -17,7 +21,7 @@ enum class FileFormat {
 
 struct SiblingFile {
     std::string_view Name;
-    int Calculator;           // the sibling calculator's number; 0 for files of our own
+    int Calculator;           // the number of the suite's calculator that writes it; 0 for files of our own
     std::string_view ReadBy;  // the command or window that reads it
     FileFormat Format;
 };
@@ -62,7 +66,7 @@ inline constexpr std::string_view ButtonImpulseGain = "output_app_31.txt";
 inline constexpr std::string_view ButtonImpulseNoiseGain = "output_app_32.txt";
 inline constexpr std::string_view ButtonIsiGain = "output_app_33.txt";
 inline constexpr std::string_view ButtonIsiNoiseGain = "output_app_34.txt";
-// Not sibling results: the about text and the noise parameter file the user prepares.
+// Not results of a calculator: the about text and the noise parameter file the user prepares.
 inline constexpr std::string_view AboutText = "Text_ins.txt";
 inline constexpr std::string_view NoiseParameters = "input_app_2.txt";
 

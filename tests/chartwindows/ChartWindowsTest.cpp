@@ -118,7 +118,7 @@ private slots:
         QVERIFY2(modal.isEmpty(), qPrintable(modal));
     }
 
-    void eachWindowPlotsItsOwnFile_data() {
+    void EachWindowPlotsItsOwnFile_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("formIndex");
@@ -135,7 +135,7 @@ private slots:
         QTest::newRow("Form11 intersymbol density")
             << "output_app_6_gcpw.txt" << QByteArray("4 10 1 3 2 5") << 6;
     }
-    void eachWindowPlotsItsOwnFile() {
+    void EachWindowPlotsItsOwnFile() {
         QFETCH(QString, file);
         QFETCH(QByteArray, content);
         QFETCH(int, formIndex);
@@ -165,7 +165,7 @@ private slots:
 
     // A paint draws over whatever the platform left; a resize clears the client area
     // first. Called directly, with a mark on the canvas that only a clear removes.
-    void paintDrawsOverResizeClearsFirst() {
+    void PaintDrawsOverResizeClearsFirst() {
         WriteFile("output_app_1_cdp.txt", "4 10 1 3 2 5");
         TForm2 form;
         const auto mark = [&form] {
@@ -193,7 +193,7 @@ private slots:
     }
 
     // Through the platform: the handlers are bound to the paint and resize events.
-    void resizingTheWindowRedraws() {
+    void ResizingTheWindowRedraws() {
         WriteFile("output_app_1_cdp.txt", "4 10 1 3 2 5");
         TForm2 form;
         form.Show();
@@ -208,7 +208,7 @@ private slots:
     }
 
     // The window keeps no data and watches no file: a rewrite shows at the next paint only.
-    void rewrittenFileShowsAtTheNextPaint() {
+    void RewrittenFileShowsAtTheNextPaint() {
         WriteFile("output_app_1_cdp.txt", "4 10 1 3 2 5");  // first point (0, 250)
         TForm2 form;
         form.Show();
@@ -229,7 +229,7 @@ private slots:
 
     // An expose paints from the file as it is now: the stale image Qt keeps must
     // never be what comes back on the screen.
-    void exposeShowsTheRewrittenFile_data() {
+    void ExposeShowsTheRewrittenFile_data() {
         QTest::addColumn<int>("formIndex");
         QTest::addColumn<QString>("how");
         const char* ways[] = {"hide and show", "minimise and restore", "show again while visible",
@@ -239,7 +239,7 @@ private slots:
             QTest::newRow(qPrintable(QStringLiteral("Form10, ") + way)) << 1 << QString::fromLatin1(way);
         }
     }
-    void exposeShowsTheRewrittenFile() {
+    void ExposeShowsTheRewrittenFile() {
         QFETCH(int, formIndex);
         QFETCH(QString, how);
         const ChartMember& member = formIndex == 0 ? charts::Form2Chart : charts::Form10Chart;
@@ -278,7 +278,7 @@ private slots:
 
     // A window partly uncovered repaints just that part: the new chart inside it,
     // the old one still outside.
-    void partialExposeRedrawsOnlyTheUncoveredPart() {
+    void PartialExposeRedrawsOnlyTheUncoveredPart() {
         WriteFile("output_app_1_cdp.txt", "4 10 1 3 2 5");
         TForm2 form;
         form.Show();
@@ -298,7 +298,7 @@ private slots:
     }
 
     // Exposing a window whose file faults, again and again, shows one box.
-    void repeatedExposesOfAFaultingFileShowOneBox() {
+    void RepeatedExposesOfAFaultingFileShowOneBox() {
         WriteFile("output_app_5_gr.txt", "3 10 2 2 2");
         TForm12 form;
         form.Show();
@@ -317,7 +317,7 @@ private slots:
 
     // All samples equal: the axes stay, no curve, and one error box however often the
     // window repaints, until the file changes.
-    void faultIsReportedOncePerFileState() {
+    void FaultIsReportedOncePerFileState() {
         WriteFile("output_app_5_gr.txt", "3 10 2 2 2");
         TForm12 form;
         form.Show();
@@ -347,7 +347,7 @@ private slots:
 
     // The real paint and resize events of a visible window: the box the first one queues
     // makes the window repaint, and those repaints and later resizes stay silent.
-    void realRepaintsShowOneBox() {
+    void RealRepaintsShowOneBox() {
         WriteFile("output_app_4_gddia.txt", "0 3 1 1 2 3");  // p = 0: integer division by zero
         TForm10 form;
         form.Show();
@@ -370,7 +370,7 @@ private slots:
     // Ctrl+S asks for a file named after the chart file and writes it whole, in the
     // format the typed extension names, or else the chosen filter's (its extension
     // added): the PNG and the SVG are quellin-chart's very bytes, the PDF opens.
-    void saveAsWritesTheChosenFormat_data() {
+    void SaveAsWritesTheChosenFormat_data() {
         QTest::addColumn<int>("formIndex");
         QTest::addColumn<int>("filterIndex");
         QTest::addColumn<QString>("typed");
@@ -388,7 +388,7 @@ private slots:
         QTest::newRow("eye diagram, PDF filter, typed .SVG") << 1 << 3 << "eye.SVG"
                                                              << "eye.SVG";
     }
-    void saveAsWritesTheChosenFormat() {
+    void SaveAsWritesTheChosenFormat() {
         QFETCH(int, formIndex);
         QFETCH(int, filterIndex);
         QFETCH(QString, typed);
@@ -432,7 +432,7 @@ private slots:
     }
 
     // The next save offers the folder and the format of the last one.
-    void nextSaveOffersTheLastFolderAndFormat() {
+    void NextSaveOffersTheLastFolderAndFormat() {
         CopyDemoFile(charts::Form10Chart);
         QVERIFY(QDir().mkdir(QStringLiteral("report")));
         TForm10 form;
@@ -456,13 +456,13 @@ private slots:
     // A right click opens the menu with both commands and their keys; Копировать,
     // from the menu or by Ctrl+C, puts the window's image on the clipboard: the
     // pixels of quellin-chart's PNG, and its SVG for programs that take vectors.
-    void copyPutsTheImageOnTheClipboard_data() {
+    void CopyPutsTheImageOnTheClipboard_data() {
         QTest::addColumn<int>("formIndex");
         QTest::addColumn<bool>("fromMenu");
         QTest::newRow("noise, from the context menu") << 0 << true;
         QTest::newRow("eye diagram, by Ctrl+C") << 1 << false;
     }
-    void copyPutsTheImageOnTheClipboard() {
+    void CopyPutsTheImageOnTheClipboard() {
         QFETCH(int, formIndex);
         QFETCH(bool, fromMenu);
         const ChartMember& member = formIndex == 0 ? charts::Form6Chart : charts::Form10Chart;
@@ -508,7 +508,7 @@ private slots:
     // A file that faults saves what was drawn before the fault, the axes, as the
     // PNG of quellin-chart does; the fault is shown once per state of the file,
     // whether the window's paint or the save came upon it first.
-    void saveOfAFaultingFileKeepsTheAxes() {
+    void SaveOfAFaultingFileKeepsTheAxes() {
         WriteFile("output_app_5_gr.txt", "3 10 2 2 2");
         TForm12 form;
         form.Show();
@@ -538,7 +538,7 @@ private slots:
 
     // A file that cannot be written is reported in the standard box, and nothing is
     // left behind.
-    void failedSaveIsReportedAndLeavesNothing() {
+    void FailedSaveIsReportedAndLeavesNothing() {
         CopyDemoFile(charts::Form2Chart);
         TForm2 form;
         form.Show();  // its menu is made when it is first shown
@@ -563,12 +563,12 @@ private slots:
     // A window without client height has no picture to save: the save is an error in
     // the box and makes no file, nor touches one already there (an image without
     // pixels, or a file of no bytes, is no image).
-    void saveOfAWindowWithoutHeightIsAnErrorAndWritesNothing_data() {
+    void SaveOfAWindowWithoutHeightIsAnErrorAndWritesNothing_data() {
         QTest::addColumn<QString>("name");
         QTest::newRow("PNG") << "chart.png";
         QTest::newRow("PDF") << "chart.pdf";
     }
-    void saveOfAWindowWithoutHeightIsAnErrorAndWritesNothing() {
+    void SaveOfAWindowWithoutHeightIsAnErrorAndWritesNothing() {
         QFETCH(QString, name);
         CopyDemoFile(charts::Form2Chart);
         TForm2 form;

@@ -103,16 +103,16 @@ TEST(RasterCanvas, ClippedLinesKeepThePixelsOfTheWholeLine) {
 // the whole line would give, computed here column by column (row by row for steep
 // lines) from the exact line equation with the walk's rounding.
 TEST(RasterCanvas, FarAwayEndpointsClipExactly) {
-    constexpr std::int32_t lo = INT32_MIN;
-    constexpr std::int32_t hi = INT32_MAX;
+    constexpr std::int32_t Lowest = INT32_MIN;
+    constexpr std::int32_t Highest = INT32_MAX;
     struct Line {
         std::int32_t x0, y0, x1, y1;
     };
     const Line lines[] = {
-        {lo, 10, hi, 10},
-        {hi, 12, lo, 12},
-        {7, lo, 7, hi},
-        {lo, lo, hi, hi},
+        {Lowest, 10, Highest, 10},
+        {Highest, 12, Lowest, 12},
+        {7, Lowest, 7, Highest},
+        {Lowest, Lowest, Highest, Highest},
         {-1000000007, -500000003, 2000000011, 300000001},
         {2100000000, -1900000000, -2000000000, 1700000000},
         {-3, 5, 2147000000, 9},
@@ -143,8 +143,8 @@ TEST(RasterCanvas, FarAwayEndpointsClipExactly) {
         }
         EXPECT_EQ(Drawn(l.x0, l.y0, l.x1, l.y1, width, height), expected);
     }
-    EXPECT_EQ(Drawn(lo, 10, hi, 10, 64, 48).size(), 64u);
-    EXPECT_EQ(Drawn(lo, lo, hi, hi, 64, 48).size(), 48u);
+    EXPECT_EQ(Drawn(Lowest, 10, Highest, 10, 64, 48).size(), 64u);
+    EXPECT_EQ(Drawn(Lowest, Lowest, Highest, Highest, 64, 48).size(), 48u);
 }
 
 TEST(RasterCanvas, FillRectUsesTheBrushAndClips) {

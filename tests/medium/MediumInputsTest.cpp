@@ -64,7 +64,7 @@ struct BadInput {
 #define A0 "поле Attenuation (километрическое затухание на опорной частоте, дБ/км)"
 #define F0 "поле ReferenceFrequency (опорная частота, МГц)"
 
-const BadInput badInputs[] = {
+const BadInput BadInputs[] = {
     {"MissingFile", nullptr, "Файл \"input_app_11.txt\" не открывается для чтения: файл не найден"},
     {"EmptyFile", "", FILE_PREFIX Q " не прочитано: файл кончился, а ожидалось целое число от 1 до 199"},
     {"EndsBeforeTheLastField", "100 200 2.048 2.2 8.9\r\n",
@@ -128,7 +128,7 @@ TEST_P(BadInputTest, RunStopsWithTheMessageAndLeavesTheOldFiles) {
     ExpectOldOutputs(Dir());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BadInputTest, ::testing::ValuesIn(badInputs),
+INSTANTIATE_TEST_SUITE_P(Files, BadInputTest, ::testing::ValuesIn(BadInputs),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(MediumInputsTest, FolderInPlaceOfTheFileIsNotOpened) {

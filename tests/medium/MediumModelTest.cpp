@@ -35,15 +35,15 @@ MediumParameters Cable(double length, double attenuation, double referenceFreque
 double PulseArea(double k, double from, double to) {
     from = std::max(from, k * k / 400.0);
     if (!(to > from)) return 0;
-    constexpr int steps = 40000;  // even
+    constexpr int Steps = 40000;  // even
     const double a = std::log(from);
-    const double step = (std::log(to) - a) / steps;
+    const double step = (std::log(to) - a) / Steps;
     const auto g = [k, a, step](int i) {
         const double t = std::exp(a + i * step);
         return SkinImpulseResponse(k, t) * t;
     };
-    double sum = g(0) + g(steps);
-    for (int i = 1; i < steps; ++i) sum += (i % 2 ? 4.0 : 2.0) * g(i);
+    double sum = g(0) + g(Steps);
+    for (int i = 1; i < Steps; ++i) sum += (i % 2 ? 4.0 : 2.0) * g(i);
     return sum * step / 3.0;
 }
 
@@ -63,7 +63,7 @@ struct ReferenceCase {
     double referenceFrequency;  // MHz
 };
 
-const ReferenceCase referenceCases[] = {
+const ReferenceCase ReferenceCases[] = {
     {"CoaxialPair0_7_2_9At1MHz", 8.9, 1.0},  {"CoaxialPair2_6_9_5At60MHz", 18.0, 60.0},
     {"SymmetricPairAt1024kHz", 17.3, 1.024}, {"AwkwardFigures", 0.1 + 0.2, 0.3},
     {"LowReference", 3.7e-3, 1.0 / 3.0},
@@ -78,7 +78,7 @@ TEST_P(ReferenceFrequencyTest, OneKilometreLosesExactlyA0AtF0) {
     EXPECT_DOUBLE_EQ(MediumGain(p, c.referenceFrequency), std::pow(10.0, -c.attenuation / 20));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cables, ReferenceFrequencyTest, ::testing::ValuesIn(referenceCases),
+INSTANTIATE_TEST_SUITE_P(Cables, ReferenceFrequencyTest, ::testing::ValuesIn(ReferenceCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST(MediumGainTest, DoublingTheLengthSquaresEveryGain) {
@@ -102,10 +102,10 @@ TEST(MediumGainTest, GainFallsWithFrequencyAndNeverReachesZeroOnARealSection) {
 }
 
 // The pulse of sections from a few hundred metres to tens of kilometres.
-const double sectionKs[] = {0.05, 0.4, 1.27181, 6.0};
+const double SectionKs[] = {0.05, 0.4, 1.27181, 6.0};
 
 TEST(MediumImpulseTest, PeakLiesAtKSquaredOverSix) {
-    for (const double k : sectionKs) {
+    for (const double k : SectionKs) {
         SCOPED_TRACE(k);
         const double peak = k * k / 6;
         // A scan of 0.1 % steps from a tenth to ten times the peak time.
@@ -130,7 +130,7 @@ TEST(MediumImpulseTest, ComputedPeakIsTheLargestValueOfThePulse) {
 }
 
 TEST(MediumImpulseTest, AreaOverALongWindowTendsToOne) {
-    for (const double k : sectionKs) {
+    for (const double k : SectionKs) {
         SCOPED_TRACE(k);
         double previousShortfall = 1;
         for (const double window : {1e2, 1e4, 1e6}) {
@@ -145,7 +145,7 @@ TEST(MediumImpulseTest, AreaOverALongWindowTendsToOne) {
 }
 
 TEST(MediumImpulseTest, AreaUpToMatchesTheIntegralOfThePulse) {
-    for (const double k : sectionKs) {
+    for (const double k : SectionKs) {
         for (const double t : {k * k / 20, k * k / 6, k * k, 50.0, 4000.0}) {
             EXPECT_NEAR(SkinAreaUpTo(k, t), PulseArea(k, 0, t), 1e-9) << "k = " << k << ", t = " << t;
         }
@@ -188,17 +188,17 @@ TEST(MediumImpulseTest, TransparentSectionHasAllItsAreaAtTimeZero) {
 TEST(MediumImpulseTest, FourierTransformOfThePulseHasTheGainAsMagnitude) {
     const MediumParameters p = DemoCable();
     const double k = SkinConstant(p);
-    constexpr double step = 0.005;   // µs
-    constexpr int samples = 400000;  // 2000 µs
-    std::vector<double> h(samples);
-    for (int m = 0; m < samples; ++m) h[m] = SkinImpulseResponse(k, (m + 1) * step);
+    constexpr double Step = 0.005;   // µs
+    constexpr int Samples = 400000;  // 2000 µs
+    std::vector<double> h(Samples);
+    for (int m = 0; m < Samples; ++m) h[m] = SkinImpulseResponse(k, (m + 1) * Step);
 
     for (const double f : {0.25, 0.5, 1.024, 2.0, 4.0}) {
         SCOPED_TRACE(f);
         std::complex<double> sum = 0;
-        for (int m = 0; m < samples; ++m)
-            sum += h[m] * std::polar(1.0, -2 * std::numbers::pi * f * (m + 1) * step);
-        const std::complex<double> transform = sum * step;
+        for (int m = 0; m < Samples; ++m)
+            sum += h[m] * std::polar(1.0, -2 * std::numbers::pi * f * (m + 1) * Step);
+        const std::complex<double> transform = sum * Step;
         EXPECT_NEAR(std::abs(transform), MediumGain(p, f), 1e-5);
         const std::complex<double> skin =
             std::exp(-k * std::sqrt(std::complex<double>(0, 2 * std::numbers::pi * f)));

@@ -139,7 +139,7 @@ struct DoubleCase {
     const char* written;
 };
 
-const DoubleCase doubleCases[] = {
+const DoubleCase DoubleCases[] = {
     {"One", 1.0, "1"},
     {"Tenth", 0.1, "0.1"},
     {"SixDigits", 0.102169591, "0.10217"},
@@ -160,7 +160,7 @@ TEST_P(FormatDoubleTest, GeneralNotationSixDigitsOfTheDouble) {
     EXPECT_EQ(FormatDouble(GetParam().value), GetParam().written);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, FormatDoubleTest, ::testing::ValuesIn(doubleCases),
+INSTANTIATE_TEST_SUITE_P(Values, FormatDoubleTest, ::testing::ValuesIn(DoubleCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
 // The quick conversion against the exact one, std::to_chars, where it is most

@@ -139,7 +139,7 @@ struct BadRun {
     const char* message;
 };
 
-const BadRun badRuns[] = {
+const BadRun BadRuns[] = {
     {"MissingFile", nullptr, "Файл \"input_app_11.txt\" не открывается для чтения: файл не найден"},
     {"LetterForALength", "100\r\n200\r\n2.048\r\nabc\r\n8.9\r\n1\r\n",
      "Файл \"input_app_11.txt\", строка 4: поле CableLength (длина участка кабеля, км) не прочитано: "
@@ -165,7 +165,7 @@ TEST_P(BadRunTest, ExitsWithStatusOneAndTheMessageLeavingTheOldFiles) {
     ExpectOldOutputs(Work());
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, BadRunTest, ::testing::ValuesIn(badRuns),
+INSTANTIATE_TEST_SUITE_P(Inputs, BadRunTest, ::testing::ValuesIn(BadRuns),
                          [](const auto& row) { return std::string(row.param.name); });
 
 // Whatever lies under the parameter file's name or an output's name instead of a
@@ -209,7 +209,7 @@ struct CommandLine {
     std::string err;
 };
 
-const CommandLine commandLines[] = {
+const CommandLine CommandLines[] = {
     {"Version", {"--version"}, 0, "quellin-medium " + std::string(QuellinVersion) + "\n", ""},
     {"Help", {"--help"}, 0, "Использование: quellin-medium [--template] [КАТАЛОГ]\n", ""},
     {"ShortHelp", {"-h"}, 0, "Использование: quellin-medium [--template] [КАТАЛОГ]\n", ""},
@@ -239,7 +239,7 @@ TEST_P(CommandLineTest, StatusAndStreams) {
     ExpectOldOutputs(Work());
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest, ::testing::ValuesIn(commandLines),
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest, ::testing::ValuesIn(CommandLines),
                          [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

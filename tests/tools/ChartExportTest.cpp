@@ -46,7 +46,7 @@ private slots:
     void init() { dir_ = std::make_unique<testsupport::TempDir>(); }
     void cleanup() { dir_.reset(); }
 
-    void pngShowsTheWindowsPicture() {
+    void PngShowsTheWindowsPicture() {
         Write("output_app_1_cdp.txt", "4 10 1 3 2 5");
         const Run run = RunExport(dir_->Path(), {"output_app_1_cdp.txt", "chart.png"});
         QCOMPARE(run.status, 0);
@@ -69,7 +69,7 @@ private slots:
         QCOMPARE(image.pixel(image.width() - 1, image.height() - 1), Rgb(clBtnFace));
     }
 
-    void otherFileNamesTakeLayoutAndScaling() {
+    void OtherFileNamesTakeLayoutAndScaling() {
         Write("mine.txt", "5 2 3 0 0.5 1 0.5 0 0 -0.5 -1 -0.5 0");
         QCOMPARE(RunExport(dir_->Path(), {"mine.txt", "eye.png", "--layout", "eye"}).status, 0);
         QImage image(Path("eye.png"));
@@ -89,7 +89,7 @@ private slots:
     // SVG and PDF hold the lines of the drawing the window makes after a resize (the
     // background filled, then the chart), the SVG exactly as the vector canvas writes
     // it; a fault keeps what was drawn before it, as the PNG does.
-    void svgAndPdfAreTheDrawingAsVectors_data() {
+    void SvgAndPdfAreTheDrawingAsVectors_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("direct scaling, steep segments")
@@ -98,7 +98,7 @@ private slots:
             << "output_app_4_gddia.txt" << QByteArray("5 2 3 0 0.5 1 0.5 0 0 -0.5 -1 -0.5 0");
         QTest::newRow("a fault: the axes alone") << "output_app_1_cdp.txt" << QByteArray("3 10 2 2 2");
     }
-    void svgAndPdfAreTheDrawingAsVectors() {
+    void SvgAndPdfAreTheDrawingAsVectors() {
         QFETCH(QString, file);
         QFETCH(QByteArray, content);
         Write(file, content);
@@ -122,12 +122,12 @@ private slots:
     }
 
     // The demo's noise chart, 50 samples, and its eye diagram stay small as vectors.
-    void demoChartsAreSmallVectorImages_data() {
+    void DemoChartsAreSmallVectorImages_data() {
         QTest::addColumn<QString>("file");
         QTest::newRow("noise, 50 samples") << "output_app_2_cdn.txt";
         QTest::newRow("eye diagram") << "output_app_4_gddia.txt";
     }
-    void demoChartsAreSmallVectorImages() {
+    void DemoChartsAreSmallVectorImages() {
         QFETCH(QString, file);
         const QString demo = QStringLiteral(QUELLIN_DEMO_DIR "/") + file;
         QCOMPARE(RunExport(dir_->Path(), {demo, "chart.svg"}).status, 0);
@@ -138,7 +138,7 @@ private slots:
         QVERIFY(Read("chart.pdf").size() < 4096);
     }
 
-    void faultWritesWhatWasDrawnAndFails() {
+    void FaultWritesWhatWasDrawnAndFails() {
         Write("output_app_1_cdp.txt", "3 10 2 2 2");
         const Run run = RunExport(dir_->Path(), {"output_app_1_cdp.txt", "fault.png"});
         QCOMPARE(run.status, 1);
@@ -153,7 +153,7 @@ private slots:
 
     // A file that does not open draws as the window draws it, bare axes, but the tool
     // says so and fails. An image that cannot be written fails too, after the drawing.
-    void missingInputOrUnwritableImageFails() {
+    void MissingInputOrUnwritableImageFails() {
         QFile::remove(Path("output_app_1_cdp.txt"));
         const Run missing = RunExport(dir_->Path(), {"output_app_1_cdp.txt", "missing.png"});
         QCOMPARE(missing.status, 1);
@@ -179,13 +179,13 @@ private slots:
     // says why and fails, whether the write was to go into a buffer or not. A write
     // smaller than a buffer is where a save could report success and leave a file of
     // no bytes.
-    void fullDiskKeepsTheOldImageAndFails_data() {
+    void FullDiskKeepsTheOldImageAndFails_data() {
         QTest::addColumn<QString>("image");
         QTest::newRow("PNG") << "chart.png";
         QTest::newRow("SVG") << "chart.svg";
         QTest::newRow("PDF") << "chart.pdf";
     }
-    void fullDiskKeepsTheOldImageAndFails() {
+    void FullDiskKeepsTheOldImageAndFails() {
         QFETCH(QString, image);
         const testsupport::FullDisk disk(*dir_ / "full");
         if (!disk.Unavailable().empty()) QSKIP(disk.Unavailable().c_str());
@@ -207,13 +207,13 @@ private slots:
 
     // Whatever lies under the input's name instead of a file, the tool draws the bare
     // axes at once, says why, and fails; it never waits on a FIFO nor reads a device.
-    void inputThatIsNoFileDrawsTheBareAxesAtOnce_data() {
+    void InputThatIsNoFileDrawsTheBareAxesAtOnce_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("reason");
         for (const testsupport::HostileCase& c : testsupport::HostileCases())
             QTest::newRow(c.Name) << static_cast<int>(c.Kind) << QString::fromUtf8(c.Reason);
     }
-    void inputThatIsNoFileDrawsTheBareAxesAtOnce() {
+    void InputThatIsNoFileDrawsTheBareAxesAtOnce() {
         QFETCH(int, kind);
         QFETCH(QString, reason);
         testsupport::MakeHostile(*dir_ / "output_app_1_cdp.txt", static_cast<testsupport::Hostile>(kind));
@@ -229,7 +229,7 @@ private slots:
 
     // Files the window takes as they come still draw and succeed: short, malformed, and
     // more samples than the 99 of old.
-    void shortMalformedAndLongFilesDraw_data() {
+    void ShortMalformedAndLongFilesDraw_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QPoint>("redPixel");
@@ -244,7 +244,7 @@ private slots:
         for (int i = 0; i < 150; ++i) many += (i % 2 ? "0.5 " : "0 ");
         QTest::newRow("150 samples: plotted whole") << "output_app_5_gc.txt" << many << QPoint(592, 249);
     }
-    void shortMalformedAndLongFilesDraw() {
+    void ShortMalformedAndLongFilesDraw() {
         QFETCH(QString, file);
         QFETCH(QByteArray, content);
         QFETCH(QPoint, redPixel);
@@ -257,7 +257,7 @@ private slots:
         QCOMPARE(image.pixel(redPixel), Rgb(clRed));
     }
 
-    void badUsage_data() {
+    void BadUsage_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("nothing") << QStringList{};
         QTest::newRow("no output") << QStringList{"output_app_1_cdp.txt"};
@@ -270,7 +270,7 @@ private slots:
             << QStringList{"output_app_1_cdp.txt", "x.png", "--layout", "eye"};
         QTest::newRow("unknown option") << QStringList{"output_app_1_cdp.txt", "x.png", "--fast"};
     }
-    void badUsage() {
+    void BadUsage() {
         QFETCH(QStringList, arguments);
         const Run run = RunExport(dir_->Path(), arguments);
         QCOMPARE(run.status, 2);
