@@ -4,9 +4,6 @@
 # build/) compiles, and in the project's headers they include: a folder added to the
 # build is checked with no change here. Needs the build's compile_commands.json.
 # Fails, listing every name out of style, when one is.
-#
-# Left out for now: src/medium and tools/medium, whose named constants are still
-# camelCase, and src/textdata/NumberStream.cpp, which has three of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -20,7 +17,7 @@ mapfile -d '' files < <(python3 - "$build/compile_commands.json" "$root" <<'PY'
 import json, os, re, sys
 entries = json.load(open(sys.argv[1]))
 root = sys.argv[2] + "/"
-left_out = re.compile(r"^(src/medium/|tools/medium/|src/textdata/NumberStream\.cpp$)")
+left_out = re.compile(r"^$")
 files = set()
 for entry in entries:
     path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))

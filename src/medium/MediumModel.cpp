@@ -13,7 +13,7 @@ namespace {
 
 // 20·lg(e): decibels per neper, the factor between the loss in dB and the real
 // part of k·sqrt(j·2πf).
-const double decibelsPerNeper = 20.0 * std::numbers::log10e;
+const double DecibelsPerNeper = 20.0 * std::numbers::log10e;
 
 double GainOfAttenuation(double decibels) { return std::pow(10.0, -decibels / 20.0); }
 
@@ -33,7 +33,7 @@ double MediumGain(const MediumParameters& p, double frequencyMHz) {
 // gives this k for every f at once.
 double SkinConstant(const MediumParameters& p) {
     return p.Attenuation * p.CableLength /
-           (decibelsPerNeper * std::sqrt(std::numbers::pi * p.ReferenceFrequency));
+           (DecibelsPerNeper * std::sqrt(std::numbers::pi * p.ReferenceFrequency));
 }
 
 double SkinImpulseResponse(double k, double timeUs) {

@@ -19,11 +19,7 @@ int InjectedError(WholeFileStep step) {
     return injectedFault && injectedFault->first == step ? injectedFault->second : 0;
 }
 
-// A full disk in the words of every save of the program.
-std::string ReasonOfErrno(int error) {
-    if (error == ENOSPC) return "недостаточно места на диске";
-    return FileErrorReason(error);
-}
+std::string ReasonOfErrno(int error) { return FileErrorReason(error); }
 
 // After a failed open or commit Qt keeps no errno, only its class of error.
 std::string ReasonOfFileError(QFileDevice::FileError error) {

@@ -70,14 +70,14 @@ bool SixDigits(double value, std::uint32_t& digits, int& exponent) {
 // d.ddddde±XX; trailing zeros of the fraction and a bare point dropped.
 char* WriteGeneral(char* out, std::uint32_t digits, int exponent) {
     // Two digits at a time: the six are the bulk of the work for a table.
-    static constexpr char pairs[] =
+    static constexpr char Pairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
     char d[6];
-    std::memcpy(d, pairs + 2 * (digits / 10000), 2);
-    std::memcpy(d + 2, pairs + 2 * (digits / 100 % 100), 2);
-    std::memcpy(d + 4, pairs + 2 * (digits % 100), 2);
+    std::memcpy(d, Pairs + 2 * (digits / 10000), 2);
+    std::memcpy(d + 2, Pairs + 2 * (digits / 100 % 100), 2);
+    std::memcpy(d + 4, Pairs + 2 * (digits % 100), 2);
     int used = 6;
     while (used > 1 && d[used - 1] == '0') --used;
     const auto copy = [&out](const char* from, int count) {

@@ -192,18 +192,18 @@ bool NumberInputStream::ReadInt(std::int32_t& target) {
     }
     if (!IsDigit(c)) return Fail();
     // The magnitude stops growing once it is past every limit.
-    constexpr std::int64_t cap = std::int64_t{1} << 40;
+    constexpr std::int64_t Cap = std::int64_t{1} << 40;
     std::int64_t magnitude = 0;
     do {
-        if (magnitude < cap) magnitude = magnitude * 10 + (c - '0');
+        if (magnitude < Cap) magnitude = magnitude * 10 + (c - '0');
         ++pos_;
         c = Peek();
     } while (IsDigit(c));
     const std::int64_t value = negative ? -magnitude : magnitude;
-    constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
-    if (value < lowest || value > highest) {
-        target = static_cast<std::int32_t>(value < lowest ? lowest : highest);
+    constexpr std::int64_t Lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t Highest = std::numeric_limits<std::int32_t>::max();
+    if (value < Lowest || value > Highest) {
+        target = static_cast<std::int32_t>(value < Lowest ? Lowest : Highest);
         Fail();
         return true;
     }

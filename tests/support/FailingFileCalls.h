@@ -15,9 +15,9 @@ public:
 
     // Every call of `step` fails with `error`; `afterCalls` calls succeed first.
     FailingFileCalls(Step step, int error, int afterCalls = 0) {
-        step_ = step;
-        error_ = error;
-        left_ = afterCalls;
+        failingStep = step;
+        failingError = error;
+        callsLeft = afterCalls;
         filecalls::Calls calls = filecalls::System();
         if (step == Step::Write) calls.Write = &FailWrite;
         if (step == Step::Sync) calls.Sync = &FailSync;
@@ -30,11 +30,11 @@ public:
 
 private:
     static bool Fails() {
-        if (left_ > 0) {
-            --left_;
+        if (callsLeft > 0) {
+            --callsLeft;
             return false;
         }
-        errno = error_;
+        errno = failingError;
         return true;
     }
     static ssize_t FailWrite(int descriptor, const void* bytes, std::size_t count) {
@@ -51,9 +51,9 @@ private:
         return -1;
     }
 
-    static inline Step step_ = Step::Write;
-    static inline int error_ = 0;
-    static inline int left_ = 0;
+    static inline Step failingStep = Step::Write;
+    static inline int failingError = 0;
+    static inline int callsLeft = 0;
     filecalls::Calls previous_{};
 };
 
