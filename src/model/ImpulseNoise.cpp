@@ -38,13 +38,19 @@ Complex EqualiserAt(const EqualiserResponse& equaliser, double frequencyMHz) {
 }
 
 // 2∫₀^B τ²|E|²/(1 + (2πfτ)²) df piece by piece between the breakpoints; the error
-// estimates of the pieces add.
+// estimates of the pieces add. An equaliser that undoes a cable grows like
+// exp(k·√(πf)), whose √f at 0 an adaptive rule would chase down to its last level:
+// the first piece is taken in u = √f, where it is smooth. Each piece's tolerance is
+// relative to the whole integral, not to the piece: a transition band far narrower
+// than the band holds values whose last digits are rounding (f − R/2 of two close
+// numbers), and no rule reaches 1e-11 of such a piece's own value.
 struct SquareIntegralResult {
     double Value = 0;
     double Error = 0;
 };
 
 SquareIntegralResult SquareIntegralOverBand(double tau, const EqualiserResponse& equaliser) {
+    using Rule = boost::math::quadrature::gauss_kronrod<double, 31>;
     std::vector<double> edges = equaliser.Breakpoints;
     edges.push_back(0);
     edges.push_back(equaliser.BandEdge);
@@ -55,11 +61,22 @@ SquareIntegralResult SquareIntegralOverBand(double tau, const EqualiserResponse&
         const double x = omegaTau * f;
         return tau * tau * std::norm(EqualiserAt(equaliser, f)) / (1 + x * x);
     };
+    const auto inRoot = [&](double u) { return 2 * u * integrand(u * u); };
+    const auto piece = [&](std::size_t i, unsigned depth, double tolerance, double* error) {
+        if (i == 0) return Rule::integrate(inRoot, 0.0, std::sqrt(edges[1]), depth, tolerance, error);
+        return Rule::integrate(integrand, edges[i], edges[i + 1], depth, tolerance, error);
+    };
+    const std::size_t pieces = edges.size() - 1;
+    std::vector<double> first(pieces);
+    double total = 0;
+    for (std::size_t i = 0; i < pieces; ++i)
+        total += std::fabs(first[i] = piece(i, 0, QuadratureTolerance, nullptr));
     SquareIntegralResult result;
-    for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+    for (std::size_t i = 0; i < pieces; ++i) {
         double error = 0;
-        result.Value += boost::math::quadrature::gauss_kronrod<double, 31>::integrate(
-            integrand, edges[i], edges[i + 1], QuadratureDepth, QuadratureTolerance, &error);
+        const double share = std::fabs(first[i]) / total;
+        const double tolerance = share > 0 ? std::min(1e-3, QuadratureTolerance / share) : 1e-3;
+        result.Value += piece(i, QuadratureDepth, tolerance, &error);
         result.Error += error;
     }
     result.Value *= 2;

@@ -87,11 +87,12 @@ struct ImpulseInterferenceMoments {
 };
 
 // The moments for one equaliser. The integral of τ²|E|²/(1 + (2πfτ)²) over [0, B]
-// is split at the breakpoints and taken to a relative error of 1e-11 by the error
-// estimate of the 15/31-point Kronrod pairs, with at most 15 bisections per piece:
-// a smooth piece costs 31 to a few hundred values of E. A jump of E that is not a
-// breakpoint stops the bisection at the last level; SquareIntegralError then says how
-// far the result may be off (about the jump's share times B/2^15). Throws
+// is split at the breakpoints and taken by the 15/31-point Kronrod pairs to 1e-11 of
+// the whole (each piece's error estimate against the whole integral, with at most 15
+// bisections per piece); the first piece is taken in u = √f, so the √f of a cable's
+// loss at f = 0 costs nothing: about 125 values of E for a raised cosine over a
+// cable. A jump of E that is not a breakpoint stops the bisection at the last level;
+// SquareIntegralError then says how far the result may be off. Throws
 // std::invalid_argument for a bad source, a missing E, B ≤ 0 or not finite, a
 // breakpoint outside (0, B), or a value of E that is not finite.
 ImpulseInterferenceMoments ImpulseInterferenceAtDecision(const ImpulseSource& source,
