@@ -156,31 +156,27 @@ TEST(CampbellTest, IdealLowPassMatchesTheClosedForm) {
 // convolution u ∗ e by quadrature in time, and the grid's integrals.
 class InterferenceShapeTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        table_ = new impulse_reference::ResponseTable(
-            impulse_reference::ResponseTable::Make(Channel(), Tau, -20, 30, 0.01, 0.125));
-    }
-    static void TearDownTestSuite() {
-        delete table_;
-        table_ = nullptr;
-    }
-    static impulse_reference::RaisedCosine Channel() { return {2.048, 0.5}; }
-    static constexpr double Tau = 0.244;
-    static impulse_reference::ResponseTable* table_;
+    static impulse_reference::RaisedCosine Channel() { return impulse_reference::SharedChannel(); }
+    static constexpr double Tau = impulse_reference::SharedTau;
 };
-impulse_reference::ResponseTable* InterferenceShapeTest::table_ = nullptr;
 
 TEST_F(InterferenceShapeTest, FftResponseMatchesTheTimeDomainConvolution) {
     const model::SampledInterference y = model::InterferenceAtDecision(Tau, Channel().Equaliser());
     ASSERT_EQ(y.Samples.size(), std::size_t{1} << 16);
+    const impulse_reference::ResponseTable& table = impulse_reference::SharedTable();
     double peak = 0;
-    for (const double v : table_->Values) peak = std::max(peak, std::fabs(v));
+    for (const double v : table.Values) peak = std::max(peak, std::fabs(v));
+    // Every 97th sample over [−10, 20] µs, the convolution computed at its own instant.
     double worst = 0;
-    for (std::size_t i = 0; i < y.Samples.size(); ++i) {
+    int compared = 0;
+    for (std::size_t i = 0; i < y.Samples.size(); i += 97) {
         const double t = y.StartTime + static_cast<double>(i) * y.Step;
-        if (t < table_->Start + 0.02 || t > table_->End() - 0.02) continue;
-        worst = std::max(worst, std::fabs(y.Samples[i] - table_->At(t)));
+        if (t < -10 || t > 20) continue;
+        worst = std::max(worst,
+                         std::fabs(y.Samples[i] - impulse_reference::ConvolvedResponse(Channel(), Tau, t)));
+        ++compared;
     }
+    EXPECT_GT(compared, 10);
     EXPECT_LT(worst, 1e-6 * peak);
 
     // Σy·Δt is the spectrum at 0, τ·E(0), exactly; Σy²·Δt is ∫|Y|² df on the grid.
@@ -192,7 +188,7 @@ TEST_F(InterferenceShapeTest, FftResponseMatchesTheTimeDomainConvolution) {
     EXPECT_NEAR(sum * y.Step / Tau, 1, 1e-12);
     EXPECT_NEAR(y.Integral, Tau, 1e-15);
     const double inTime = boost::math::quadrature::gauss_kronrod<double, 31>::integrate(
-        [&](double t) { return std::pow(table_->At(t), 2); }, table_->Start + 0.02, table_->End() - 0.02, 15,
+        [&](double t) { return std::pow(table.At(t), 2); }, table.Start + 0.04, table.End() - 0.04, 15,
         1e-12);
     EXPECT_NEAR(y.SquareIntegral / inTime, 1, 1e-6);
     EXPECT_NEAR(square * y.Step / y.SquareIntegral, 1, 1e-6);
@@ -202,6 +198,7 @@ TEST_F(InterferenceShapeTest, FftResponseMatchesTheTimeDomainConvolution) {
 // over the whole record: its variance and mean against Campbell's. The estimate's own
 // relative error is about 1 % at this length, so 5 % holds with room.
 TEST_F(InterferenceShapeTest, SeededPoissonTrainAgreesWithCampbell) {
+    const impulse_reference::ResponseTable& table = impulse_reference::SharedTable();
     for (const auto law : {ImpulseAmplitudeLaw::Fixed, ImpulseAmplitudeLaw::Exponential}) {
         for (const auto polarity : {ImpulsePolarity::OneSign, ImpulsePolarity::RandomSign}) {
             SCOPED_TRACE(testing::Message() << "law " << int(law) << ", polarity " << int(polarity));
@@ -219,11 +216,11 @@ TEST_F(InterferenceShapeTest, SeededPoissonTrainAgreesWithCampbell) {
                 t += gap(random);
                 const double a = impulse_reference::DrawSignedAmplitude(source, random);
                 // Samples k·SampleStep with t + Start ≤ k·SampleStep ≤ t + End.
-                const auto first = static_cast<std::ptrdiff_t>(std::ceil((t + table_->Start) / SampleStep));
-                const auto last = static_cast<std::ptrdiff_t>(std::floor((t + table_->End()) / SampleStep));
+                const auto first = static_cast<std::ptrdiff_t>(std::ceil((t + table.Start) / SampleStep));
+                const auto last = static_cast<std::ptrdiff_t>(std::floor((t + table.End()) / SampleStep));
                 for (std::ptrdiff_t k = std::max<std::ptrdiff_t>(first, 0);
                      k <= last && k < static_cast<std::ptrdiff_t>(z.size()); ++k)
-                    z[static_cast<std::size_t>(k)] += a * table_->At(static_cast<double>(k) * SampleStep - t);
+                    z[static_cast<std::size_t>(k)] += a * table.At(static_cast<double>(k) * SampleStep - t);
             }
             // Leave out the first and last 30 µs, where the record has not filled.
             const std::size_t edge = 60;

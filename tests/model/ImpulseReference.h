@@ -58,34 +58,39 @@ struct IdealLowPass {
     }
 };
 
-// y(t) = ∫₀^∞ exp(−s/τ)·e(t − s) ds on a table over [start, start + (n − 1)·step], each
-// value by 31-point Gauss–Kronrod on pieces of s up to 46τ (exp(−46) < 1e-20), the
-// pieces short against the period of e's highest frequency so that one rule is exact
-// to rounding on each; values between by cubic interpolation, 0 outside the table.
+// y(t) = ∫₀^∞ exp(−s/τ)·e(t − s) ds by 31-point Gauss–Kronrod on pieces of s a
+// quarter µs long up to 46τ (exp(−46) < 1e-20): each piece is short against the
+// period of e's highest frequency (0.65 µs at 1.536 MHz), so one rule is exact to
+// rounding on it.
+template <class Impulse>
+double ConvolvedResponse(const Impulse& e, double tau, double t) {
+    const double length = 46 * tau;
+    double sum = 0;
+    for (double a = 0; a < length; a += 0.25) {
+        sum += boost::math::quadrature::gauss_kronrod<double, 31>::integrate(
+            [&](double s) { return std::exp(-s / tau) * e.Impulse(t - s); }, a, std::min(length, a + 0.25),
+            0);
+    }
+    return sum;
+}
+
+// y on a table over [start, start + (n − 1)·step], values between by cubic
+// interpolation (within 1e-6 of the peak at a step of 0.02 µs for a band of 1.5 MHz),
+// 0 outside.
 struct ResponseTable {
     double Start = 0;
     double Step = 0;
     std::vector<double> Values;
 
     template <class Impulse>
-    static ResponseTable Make(const Impulse& e, double tau, double start, double end, double step,
-                              double piece) {
+    static ResponseTable Make(const Impulse& e, double tau, double start, double end, double step) {
         ResponseTable table;
         table.Start = start;
         table.Step = step;
         const auto count = static_cast<std::size_t>(std::ceil((end - start) / step)) + 1;
         table.Values.resize(count);
-        const double length = 46 * tau;
-        for (std::size_t i = 0; i < count; ++i) {
-            const double t = start + static_cast<double>(i) * step;
-            double sum = 0;
-            for (double a = 0; a < length; a += piece) {
-                const double b = std::min(length, a + piece);
-                sum += boost::math::quadrature::gauss_kronrod<double, 31>::integrate(
-                    [&](double s) { return std::exp(-s / tau) * e.Impulse(t - s); }, a, b, 0);
-            }
-            table.Values[i] = sum;
-        }
+        for (std::size_t i = 0; i < count; ++i)
+            table.Values[i] = ConvolvedResponse(e, tau, start + static_cast<double>(i) * step);
         return table;
     }
 
@@ -106,6 +111,15 @@ struct ResponseTable {
     double End() const { return Start + Step * static_cast<double>(Values.size() - 1); }
 };
 
+// The raised cosine of roll-off ½ at the E1 rate and τ = 0.244 µs (about T/2), the
+// case the simulations share: y tabulated over [−20, 30] µs once per test program.
+inline RaisedCosine SharedChannel() { return {2.048, 0.5}; }
+inline constexpr double SharedTau = 0.244;
+inline const ResponseTable& SharedTable() {
+    static const ResponseTable table = ResponseTable::Make(SharedChannel(), SharedTau, -20, 30, 0.02);
+    return table;
+}
+
 // One impulse amplitude times its sign, drawn as the source's laws say.
 inline double DrawSignedAmplitude(const model::ImpulseSource& source, std::mt19937_64& random) {
     std::uniform_real_distribution<double> uniform(0, 1);
@@ -116,14 +130,14 @@ inline double DrawSignedAmplitude(const model::ImpulseSource& source, std::mt199
     return a;
 }
 
-// Z at one instant, independent draws: the impulses of the table's span (a Poisson
-// number, uniform in time) plus N(0, σn²).
+// Z at one instant, independent draws: the impulses of [from, to] µs before it (a
+// Poisson number, uniform in time) plus N(0, σn²).
 inline std::vector<double> SimulateInstants(const model::ImpulseSource& source, const ResponseTable& y,
-                                            double noiseDeviation, std::size_t draws, std::uint64_t seed) {
+                                            double from, double to, double noiseDeviation, std::size_t draws,
+                                            std::uint64_t seed) {
     std::mt19937_64 random(seed);
-    const double span = y.End() - y.Start;
-    std::poisson_distribution<int> count(source.RatePerSecond * 1e-6 * span);
-    std::uniform_real_distribution<double> when(y.Start, y.End());
+    std::poisson_distribution<int> count(source.RatePerSecond * 1e-6 * (to - from));
+    std::uniform_real_distribution<double> when(from, to);
     std::normal_distribution<double> noise(0, 1);
     std::vector<double> z(draws);
     for (double& value : z) {
