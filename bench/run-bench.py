@@ -20,7 +20,14 @@ both medians and their ratio against the target:
      panes: both under an Xvfb of their own, both timed by the probe
      bench/bare/mapped_probe.c preloaded between them and libxcb;
   5. quellin-chart of a 100 000-sample chart file to PNG against bare_png, which
-     saves an empty image of the chart window's client area with QImage.
+     saves an empty image of the chart window's client area with QImage;
+  6. the impulse interference in process (impulse_bench, Google Benchmark) against
+     bench/impulse_numpy.py, the same method in NumPy and SciPy timed in its own
+     process (CPU): the law at the decision instant on 2^16 cells for the fixed and
+     the exponential amplitude law, and sigma_imp over a sweep of 199 equalisers,
+     which is also held against the budget of one second; the script first checks
+     that both print the same figures to 1e-9. Needs a python3 with NumPy and SciPy;
+     skipped with a note otherwise.
 
 Process times are wall-clock times from the start of the process (medians);
 CPU times (user + system) are shown beside them, as they move less with the
@@ -29,7 +36,8 @@ folder, on its disk, where a user's files would be.
 
 Usage: bench/run-bench.py [--runs N] [--build-dir DIR] [--no-build] [--scratch DIR]
 Needs: cmake, ninja, a C and C++ compiler, Qt 6, Google Benchmark, Xvfb (all
-installed by scripts/install-deps.sh); python3-numpy for row 2.
+installed by scripts/install-deps.sh); python3-numpy for row 2, python3-numpy and
+python3-scipy for row 6.
 """
 import argparse
 import json
@@ -47,7 +55,7 @@ import time
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 NOISE_FILES = ("output_app_2.txt", "output_app_2_ddn.txt", "output_app_2_gdn.txt", "output_app_2_cdn.txt")
 TARGETS = ("quellin", "quellin-noise", "quellin-chart", "noise_bench", "bare_noise", "bare_window", "bare_png",
-           "mapped_probe")
+           "mapped_probe", "impulse_bench")
 
 
 def build(build_dir):
@@ -68,6 +76,7 @@ def programs(build_dir):
         "bare_window": os.path.join(build_dir, "bench/bare_window"),
         "bare_png": os.path.join(build_dir, "bench/bare_png"),
         "mapped_probe": os.path.join(build_dir, "bench/libmapped_probe.so"),
+        "impulse_bench": os.path.join(build_dir, "bench/impulse_bench"),
     }
 
 
@@ -151,12 +160,69 @@ def write_chart_file(path, samples=100_000):
         out.write(("\r\n".join(rows) + "\r\n").encode())
 
 
-def numpy_python():
+def numpy_python(modules=("numpy",)):
+    """A python3 that imports all of `modules`, or None."""
     for candidate in (sys.executable, "/usr/bin/python3", shutil.which("python3")):
         if candidate and os.path.exists(candidate) and subprocess.run(
-                [candidate, "-c", "import numpy"], capture_output=True).returncode == 0:
+                [candidate, "-c", "import " + ", ".join(modules)], capture_output=True).returncode == 0:
             return candidate
     return None
+
+
+# --- the impulse interference -------------------------------------------------------
+
+IMPULSE_BENCHMARKS = {"fixed": "BM_ImpulseLaw/1", "exponential": "BM_ImpulseLaw/2",
+                      "sweep": "BM_ImpulseDeviationSweep"}
+
+
+def same_figures(mine, theirs, tolerance=1e-9):
+    """Two lines of the --check printouts: the same words, and numbers equal to
+    `tolerance` of the larger of the two or of the line's largest figure (a mean of 0
+    comes out as rounding of either sign)."""
+    mine, theirs = mine.split(), theirs.split()
+    if len(mine) != len(theirs):
+        return False
+    numbers = []
+    for word in mine:
+        try:
+            numbers.append(abs(float(word)))
+        except ValueError:
+            pass
+    floor = max(numbers, default=0.0)
+    for a, b in zip(mine, theirs):
+        try:
+            x, y = float(a), float(b)
+        except ValueError:
+            if a != b:
+                return False
+            continue
+        if abs(x - y) > tolerance * max(abs(x), abs(y), floor):
+            return False
+    return True
+
+
+def check_impulse_numpy(impulse_bench, python, script):
+    mine = subprocess.run([impulse_bench, "--check"], capture_output=True, text=True, check=True).stdout
+    theirs = subprocess.run([python, script, "--check"], capture_output=True, text=True, check=True).stdout
+    lines = list(zip(mine.splitlines(), theirs.splitlines()))
+    if len(mine.splitlines()) != len(theirs.splitlines()) or not all(same_figures(a, b) for a, b in lines):
+        sys.exit(f"bench/impulse_numpy.py prints other figures than impulse_bench --check:\n{mine}---\n{theirs}")
+
+
+def impulse_bench_round(impulse_bench):
+    """One run of impulse_bench's three benchmarks: {row: CPU ms per call}."""
+    names = "|".join(name + "$" for name in IMPULSE_BENCHMARKS.values())
+    out = subprocess.run([impulse_bench, f"--benchmark_filter={names}", "--benchmark_min_time=0.3",
+                          "--benchmark_format=json"], capture_output=True, text=True, check=True).stdout
+    to_ms = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+    times = {b["name"]: b["cpu_time"] * to_ms[b["time_unit"]] for b in json.loads(out)["benchmarks"]}
+    return {row: times[name] for row, name in IMPULSE_BENCHMARKS.items()}
+
+
+def impulse_numpy_round(python, script):
+    """One run of the NumPy script, each step timed 5 times in process: {row: median CPU ms}."""
+    out = subprocess.run([python, script, "--time", "5"], capture_output=True, text=True, check=True).stdout
+    return {row: times["cpu_ms"] for row, times in json.loads(out).items()}
 
 
 # --- the X server ---------------------------------------------------------------
@@ -285,6 +351,16 @@ def main():
             lambda: run_process([exe["bare_png"], os.path.join(scratch, "empty.png")])))
         if any(status != 0 for _, _, status in chart_runs + png_runs):
             sys.exit("quellin-chart or bare_png failed")
+
+        # 6: the impulse interference against the same method in NumPy, each in process.
+        impulse_python = numpy_python(("numpy", "scipy"))
+        impulse_runs = impulse_numpy_runs = None
+        if impulse_python:
+            impulse_script = os.path.join(SOURCE, "bench", "impulse_numpy.py")
+            check_impulse_numpy(exe["impulse_bench"], impulse_python, impulse_script)
+            impulse_runs, impulse_numpy_runs = interleaved(max(5, args.runs // 4), (
+                lambda: impulse_bench_round(exe["impulse_bench"]),
+                lambda: impulse_numpy_round(impulse_python, impulse_script)))
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
@@ -312,6 +388,17 @@ def main():
                        median(r[2] for r in start_bare), "MB", 1.3))
     results.append(row("quellin-chart 100 000 samples to PNG, wall", wall(chart_runs), wall(png_runs), "ms", 1.3))
     row("   (CPU time)", cpu(chart_runs), cpu(png_runs), "ms", 1.3)
+    if impulse_runs:
+        step = lambda runs, key: median(r[key] for r in runs)
+        for key, title in (("fixed", "impulse law 2^16, fixed vs NumPy, CPU"),
+                           ("exponential", "impulse law 2^16, exponential vs NumPy, CPU"),
+                           ("sweep", "sigma_imp of 199 equalisers vs SciPy, CPU")):
+            results.append(row(title, step(impulse_runs, key), step(impulse_numpy_runs, key), "ms", 1))
+        results.append(row("sigma_imp of 199 equalisers vs 1 s, CPU", step(impulse_runs, "sweep"), 1000.0, "ms",
+                           1 / 2, note="budget, not a program"))
+    else:
+        print("  impulse law vs NumPy script: skipped, no python3 with NumPy and SciPy here "
+              "(apt-get install python3-numpy python3-scipy)")
     print(f"\nLoad at the end: {os.getloadavg()[0]:.2f}")
     return 0 if all(results) else 1
 
