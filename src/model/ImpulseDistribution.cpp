@@ -813,6 +813,32 @@ double ImpulseDistribution::HalfRange(double probability) const {
     return high;
 }
 
+ImpulseLawTable TabulateImpulseLaw(const ImpulseDistribution& law, double halfRange, int points) {
+    if (!(Finite(halfRange) && halfRange > 0) || points < 2)
+        throw std::invalid_argument("TabulateImpulseLaw: the table needs X > 0 and at least two points");
+    ImpulseLawTable table;
+    const double step = 2 * halfRange / (points - 1);
+    for (int j = 0; j < points; ++j) {
+        // (2j − (M − 1))/(M − 1)·X: exactly ±X at the ends, 0 in the middle of an odd
+        // M, and symmetric.
+        const double x =
+            halfRange * static_cast<double>(2 * j - (points - 1)) / static_cast<double>(points - 1);
+        table.Points.push_back(x);
+        table.Density.push_back(law.Density(x));
+        // The bin's mass as the difference of the tails on the side of x, where they
+        // are small and hold their digits; a tail that is only a bound bounds the mass.
+        const bool right = x >= law.Mean();
+        const BoundedValue inner =
+            right ? law.ProbabilityAbove(x - step / 2) : law.ProbabilityBelow(x + step / 2);
+        const BoundedValue outer =
+            right ? law.ProbabilityAbove(x + step / 2) : law.ProbabilityBelow(x - step / 2);
+        const double mass = std::max(0.0, inner.Value - (outer.Resolved ? outer.Value : 0.0));
+        table.BinDensity.push_back({mass / step, inner.Resolved && outer.Resolved});
+        table.Amplitude.push_back(law.AmplitudeProbability(x));
+    }
+    return table;
+}
+
 BoundedValue DecisionErrorProbability(const ImpulseDistribution& interference, LineCode code,
                                       const LevelProbabilities& levels, double peak) {
     if (!(Finite(peak) && peak > 0))

@@ -161,6 +161,20 @@ private:
     ImpulseDistributionDiagnostics diagnostics_;
 };
 
+// A calculator's table of the law at the M points x_j = −X + (j − 1)·2X/(M − 1),
+// j = 1 … M (slot j − 1).
+struct ImpulseLawTable {
+    std::vector<double> Points;         // x_j, V
+    std::vector<BoundedValue> Density;  // W(x_j), 1/V, at cell resolution
+    // The mass of [x_j − h/2, x_j + h/2] over h = 2X/(M − 1), 1/V: what a chart of M
+    // points can show of a law with spikes narrower than h (σn = 0).
+    std::vector<BoundedValue> BinDensity;
+    std::vector<BoundedValue> Amplitude;  // P(|Z| > x_j): 1 where x_j < 0
+};
+
+// Throws std::invalid_argument unless M ≥ 2 and X > 0 is finite.
+ImpulseLawTable TabulateImpulseLaw(const ImpulseDistribution& law, double halfRange, int points);
+
 // The error probability of one decision when Z is added to the decided level: levels
 // 0 and ±h0 with thresholds ±h0/2 for AMI and HDB3, ±h0 with threshold 0 for polar NRZ,
 // each level weighted by its probability. Resolved when every term with weight is, or

@@ -110,6 +110,40 @@ TEST(ImpulseDistributionTest, WithoutImpulsesTheLawIsTheGaussian) {
     EXPECT_NEAR(law.HalfRange(1e-6) / (sigma * low), 1, 1e-6);
 }
 
+// The table of M points for a calculator: x_j = −X + (j − 1)·2X/(M − 1), W, the
+// bin's mass over its width and P(|Z| > x_j), against the Gaussian's closed forms.
+TEST(ImpulseDistributionTest, TableOfMPointsMatchesTheGaussian) {
+    const double sigma = 0.02;
+    const ImpulseSource source = Source(ImpulseAmplitudeLaw::Fixed, ImpulsePolarity::OneSign, 0);
+    model::SampledInterference y;
+    y.Step = 1;
+    y.Samples = {0.0};
+    const ImpulseDistribution law(source, y, sigma);
+    const double x = 4 * sigma;
+    const int m = 49;
+    const model::ImpulseLawTable table = model::TabulateImpulseLaw(law, x, m);
+    ASSERT_EQ(table.Points.size(), std::size_t{m});
+    EXPECT_EQ(table.Points.front(), -x);
+    EXPECT_EQ(table.Points[24], 0.0);
+    EXPECT_EQ(table.Points.back(), x);
+    const double h = 2 * x / (m - 1);
+    for (int j = 0; j < m; ++j) {
+        SCOPED_TRACE(j);
+        const double xj = -x + j * h;
+        EXPECT_NEAR(table.Points[j], xj, 1e-15);
+        const double z = xj / sigma;
+        EXPECT_NEAR(table.Density[j].Value * sigma * std::sqrt(2 * std::numbers::pi), std::exp(-z * z / 2),
+                    1e-7);
+        const double bin =
+            model::GaussianTail((xj - h / 2) / sigma) - model::GaussianTail((xj + h / 2) / sigma);
+        EXPECT_NEAR(table.BinDensity[j].Value * h / bin, 1, 1e-6);
+        EXPECT_NEAR(table.Amplitude[j].Value, xj < 0 ? 1.0 : 2 * model::GaussianTail(z), 1e-7);
+        EXPECT_TRUE(table.Density[j].Resolved && table.BinDensity[j].Resolved && table.Amplitude[j].Resolved);
+    }
+    EXPECT_THROW(model::TabulateImpulseLaw(law, 0, m), std::invalid_argument);
+    EXPECT_THROW(model::TabulateImpulseLaw(law, x, 1), std::invalid_argument);
+}
+
 // ∫W = 1, the mean and the variance of W against Campbell's theorem in closed form
 // for the ideal low pass, each law and polarity, with and without noise; and every
 // resolved tail below its Chernoff bound, which comes from another route.
