@@ -117,7 +117,8 @@ struct SampledInterference {
 // 64·τ), and y at 2·Oversampling points per 1/(2B), so Δt = 1/(2·Oversampling·B) and
 // the period K/B; n = 2·Oversampling·K samples (a power of two for a power-of-two
 // Oversampling). The period must outlast y: the defaults give 2048/B (1000 µs at
-// B = 2.048 MHz), the 1/t tail of a brick-wall band there carrying about 1e-5 of ∫y².
+// B = 2.048 MHz), where even the 1/t tail of a brick-wall band leaves the grid's ∫y²
+// within 1e-4 of the exact one.
 struct InterferenceGridOptions {
     std::size_t BandPoints = 2048;
     std::size_t Oversampling = 16;

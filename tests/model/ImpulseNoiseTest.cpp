@@ -194,6 +194,28 @@ TEST_F(InterferenceShapeTest, FftResponseMatchesTheTimeDomainConvolution) {
     EXPECT_NEAR(square * y.Step / y.SquareIntegral, 1, 1e-6);
 }
 
+// A delay t0 is E·exp(−j2πf·t0): y moves later by t0, not earlier (a slip in the
+// sign of the phase or in the Hermitian half would reverse it).
+TEST_F(InterferenceShapeTest, PhaseOfTheEqualiserDelaysTheResponse) {
+    const double delay = 1.3;
+    model::EqualiserResponse e = Channel().Equaliser();
+    const auto real = e.Value;
+    e.Value = [real, delay](double f) {
+        return real(f) * std::polar(1.0, -2 * std::numbers::pi * f * delay);
+    };
+    const model::SampledInterference y = model::InterferenceAtDecision(Tau, e);
+    double worst = 0, peak = 0;
+    for (std::size_t i = 0; i < y.Samples.size(); i += 89) {
+        const double t = y.StartTime + static_cast<double>(i) * y.Step;
+        if (t < -8 || t > 12) continue;
+        const double expected = impulse_reference::ConvolvedResponse(Channel(), Tau, t - delay);
+        worst = std::max(worst, std::fabs(y.Samples[i] - expected));
+        peak = std::max(peak, std::fabs(expected));
+    }
+    EXPECT_LT(worst, 1e-6 * peak);
+    EXPECT_NEAR(y.Integral, Tau, 1e-15);  // E(0) is unchanged
+}
+
 // 10^5 impulses of a seeded Poisson train through e(t), the sum sampled every 0.5 µs
 // over the whole record: its variance and mean against Campbell's. The estimate's own
 // relative error is about 1 % at this length, so 5 % holds with room.
