@@ -65,7 +65,7 @@ struct BucketSums {
 };
 
 // The bucket of an impulse of scale a: 0 below Δx/4 (always the Gaussian's), then
-// one per doubling up to CutCount (at and beyond 16·Δx… the last).
+// one per doubling, the last (CutCount) from 32·Δx on.
 int BucketOf(double scale, double quarterCell) {
     if (scale < quarterCell) return 0;
     int bucket = 1;
