@@ -41,7 +41,14 @@ both medians and their ratio against the target:
      where a python3 with NumPy and SciPy is found, skipped with a note otherwise;
   9. a roll-off sweep's ISI cost, 199 echo sets with their extremes, P_e from the
      ISI alone and P_e with noise, at S = 100 (AMI and polar NRZ) and S = 20 (AMI),
-     held against the one-second budget of a whole calculator's sweep.
+     held against the one-second budget of a whole calculator's sweep;
+  10. the impulse interference in process (impulse_bench, Google Benchmark) against
+     bench/impulse_numpy.py, the same method in NumPy and SciPy timed in its own
+     process (CPU): the law at the decision instant on 2^16 cells for the fixed and
+     the exponential amplitude law, and sigma_imp over a sweep of 199 equalisers,
+     which is also held against the budget of one second; the script first checks
+     that both print the same figures to 1e-9. Needs a python3 with NumPy and SciPy;
+     skipped with a note otherwise.
 
 Process times are wall-clock times from the start of the process (medians);
 CPU times (user + system) are shown beside them, as they move less with the
@@ -69,7 +76,7 @@ import time
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 NOISE_FILES = ("output_app_2.txt", "output_app_2_ddn.txt", "output_app_2_gdn.txt", "output_app_2_cdn.txt")
 TARGETS = ("quellin", "quellin-noise", "quellin-chart", "noise_bench", "bare_noise", "bare_window", "bare_png",
-           "mapped_probe", "line_code_bench", "cascade_bench", "isi_bench")
+           "mapped_probe", "line_code_bench", "cascade_bench", "isi_bench", "impulse_bench")
 
 
 def build(build_dir):
@@ -93,6 +100,7 @@ def programs(build_dir):
         "mapped_probe": os.path.join(build_dir, "bench/libmapped_probe.so"),
         "line_code_bench": os.path.join(build_dir, "bench/line_code_bench"),
         "cascade_bench": os.path.join(build_dir, "bench/cascade_bench"),
+        "impulse_bench": os.path.join(build_dir, "bench/impulse_bench"),
     }
 
 
@@ -262,6 +270,62 @@ def check_isi_numpy(isi_bench, python, script, scratch):
         sys.exit(f"isi_numpy.py gives log10 P_e = {b[1]}, isi_bench {a[1]}")
     return (f"isi_numpy.py builds the same law as isi_bench: the bins' masses agree to {worst:.1g}, "
             f"log10 P_e to {abs(a[1] - b[1]):.1g} (the grid's sum against the exact integral).")
+
+
+# --- the impulse interference -------------------------------------------------------
+
+IMPULSE_BENCHMARKS = {"fixed": "BM_ImpulseLaw/1", "exponential": "BM_ImpulseLaw/2",
+                      "sweep": "BM_ImpulseDeviationSweep"}
+
+
+def same_figures(mine, theirs, tolerance=1e-9):
+    """Two lines of the --check printouts: the same words, and numbers equal to
+    `tolerance` of the larger of the two or of the line's largest figure (a mean of 0
+    comes out as rounding of either sign)."""
+    mine, theirs = mine.split(), theirs.split()
+    if len(mine) != len(theirs):
+        return False
+    numbers = []
+    for word in mine:
+        try:
+            numbers.append(abs(float(word)))
+        except ValueError:
+            pass
+    floor = max(numbers, default=0.0)
+    for a, b in zip(mine, theirs):
+        try:
+            x, y = float(a), float(b)
+        except ValueError:
+            if a != b:
+                return False
+            continue
+        if abs(x - y) > tolerance * max(abs(x), abs(y), floor):
+            return False
+    return True
+
+
+def check_impulse_numpy(impulse_bench, python, script):
+    mine = subprocess.run([impulse_bench, "--check"], capture_output=True, text=True, check=True).stdout
+    theirs = subprocess.run([python, script, "--check"], capture_output=True, text=True, check=True).stdout
+    lines = list(zip(mine.splitlines(), theirs.splitlines()))
+    if len(mine.splitlines()) != len(theirs.splitlines()) or not all(same_figures(a, b) for a, b in lines):
+        sys.exit(f"bench/impulse_numpy.py prints other figures than impulse_bench --check:\n{mine}---\n{theirs}")
+
+
+def impulse_bench_round(impulse_bench):
+    """One run of impulse_bench's three benchmarks: {row: CPU ms per call}."""
+    names = "|".join(name + "$" for name in IMPULSE_BENCHMARKS.values())
+    out = subprocess.run([impulse_bench, f"--benchmark_filter={names}", "--benchmark_min_time=0.3",
+                          "--benchmark_format=json"], capture_output=True, text=True, check=True).stdout
+    to_ms = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+    times = {b["name"]: b["cpu_time"] * to_ms[b["time_unit"]] for b in json.loads(out)["benchmarks"]}
+    return {row: times[name] for row, name in IMPULSE_BENCHMARKS.items()}
+
+
+def impulse_numpy_round(python, script):
+    """One run of the NumPy script, each step timed 5 times in process: {row: median CPU ms}."""
+    out = subprocess.run([python, script, "--time", "5"], capture_output=True, text=True, check=True).stdout
+    return {row: times["cpu_ms"] for row, times in json.loads(out).items()}
 
 
 # --- the X server ---------------------------------------------------------------
@@ -443,6 +507,16 @@ def main():
             [exe["isi_bench"], "--benchmark_filter=BM_IsiSweep", f"--benchmark_repetitions={max(5, args.runs // 8)}",
              "--benchmark_enable_random_interleaving=true", "--benchmark_min_time=0.2"],
             os.path.join(scratch, "isi_sweep.json"))
+
+        # 10: the impulse interference against the same method in NumPy, each in process.
+        impulse_python = numpy_python(("numpy", "scipy"))
+        impulse_runs = impulse_numpy_runs = None
+        if impulse_python:
+            impulse_script = os.path.join(SOURCE, "bench", "impulse_numpy.py")
+            check_impulse_numpy(exe["impulse_bench"], impulse_python, impulse_script)
+            impulse_runs, impulse_numpy_runs = interleaved(max(5, args.runs // 4), (
+                lambda: impulse_bench_round(exe["impulse_bench"]),
+                lambda: impulse_numpy_round(impulse_python, impulse_script)))
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
@@ -504,6 +578,17 @@ def main():
         results.append(row(title, isi_sweep[name], budget, "ms", 1 / 2, note="budget, not a program"))
     if isi_check:
         print(f"\n{isi_check}")
+    if impulse_runs:
+        step = lambda runs, key: median(r[key] for r in runs)
+        for key, title in (("fixed", "impulse law 2^16, fixed vs NumPy, CPU"),
+                           ("exponential", "impulse law 2^16, exponential vs NumPy, CPU"),
+                           ("sweep", "sigma_imp of 199 equalisers vs SciPy, CPU")):
+            results.append(row(title, step(impulse_runs, key), step(impulse_numpy_runs, key), "ms", 1))
+        results.append(row("sigma_imp of 199 equalisers vs 1 s, CPU", step(impulse_runs, "sweep"), 1000.0, "ms",
+                           1 / 2, note="budget, not a program"))
+    else:
+        print("  impulse law vs NumPy script: skipped, no python3 with NumPy and SciPy here "
+              "(apt-get install python3-numpy python3-scipy)")
     print(f"\nLoad at the end: {os.getloadavg()[0]:.2f}")
     return 0 if all(results) else 1
 

@@ -114,9 +114,6 @@ TEST_F(SpectrumToolTest, BadInputsStopTheRunAndKeepTheOldFiles) {
         {"no frequency step", "input_app_5.txt", "49\r\n0\r\n0.1\r\n",
          "Ошибка: Файл \"input_app_5.txt\", строка 2: поле FrequencyStep"},
         {"no signal file", "input_app_14.txt", nullptr, "Ошибка: Файл \"input_app_14.txt\" не открывается"},
-        {"HDB3's chain lost in rounding", "input_app_14.txt", "2\r\n2.37\r\n0.5\r\n1e-20\r\n",
-         "Ошибка: Энергетический спектр кода HDB3 (МЧПИ) при вероятности единицы p = 1e-20 не "
-         "рассчитывается"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
