@@ -114,6 +114,10 @@ SweepRow RowAt(const model::LinkParameters& link, const model::IsiCode& code, in
     return row;
 }
 
+// The most threads a sweep runs on: each holds a pulse, whose transforms at the least
+// roll-offs reach tens of megabytes.
+constexpr unsigned MostWorkers = 4;
+
 // Joins the threads it holds however the scope is left.
 class Workers {
 public:
@@ -163,7 +167,7 @@ std::vector<SweepRow> SweepRows(const suite::Section& section, const model::IsiC
     };
     {
         Workers workers;
-        const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+        const std::size_t processors = std::clamp(std::thread::hardware_concurrency(), 1u, MostWorkers);
         for (std::size_t i = 1; i < std::min(processors, count); ++i)
             if (!workers.Start(work)) break;
         work();
