@@ -67,6 +67,13 @@ void PaneText::Row(std::size_t index, std::span<const double> values) {
     std::memcpy(row + width, LineEnd.data(), LineEnd.size());
 }
 
+void PaneText::Row(std::size_t index, std::span<const double> values, std::string_view lastWordUtf8) {
+    Row(index, values);
+    bytes_.resize(bytes_.size() - LineEnd.size());
+    Cell(bytes_, Utf8ToCp1251(lastWordUtf8), NumberWidth);
+    bytes_ += LineEnd;
+}
+
 void PaneText::Raw(std::string_view bytes) { bytes_ += bytes; }
 
 std::string Num(double value) { return FormatDouble(value); }

@@ -37,6 +37,9 @@ public:
     // One row: the 1-based index and the numbers, right-aligned.
     void Row(std::size_t index, std::initializer_list<double> values);
     void Row(std::size_t index, std::span<const double> values);
+    // A row whose last cell is a word, right-aligned in a number's column: what a
+    // table writes where its number has no finite value ("-беск." for a logarithm of 0).
+    void Row(std::size_t index, std::span<const double> values, std::string_view lastWordUtf8);
     // Bytes already in the code page, as they stand (each line end in them CR LF).
     void Raw(std::string_view bytes);
 

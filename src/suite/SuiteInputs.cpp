@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "medium/MediumInputs.h"
+#include "model/Isi.h"
 #include "textdata/Workspace.h"
 
 namespace suite {
@@ -68,11 +69,25 @@ constexpr std::array<FieldSpec, 3> SpectrumFields{{
      FieldKind::Real, "число больше 0", "больше 0", Positive, "0.1"},
 }};
 
+constexpr std::array<FieldSpec, 3> IsiFields{{
+    {"Span", "число S соседних символов с каждой стороны, чья межсимвольная помеха учитывается",
+     FieldKind::Integer, "целое число от 1 до 100", "от 1 до 100",
+     [](double v) { return v >= 1 && v <= model::MaxIsiSpan; }, "20"},
+    {"Points", "число точек M графика плотности вероятности помехи, нечетное", FieldKind::Integer,
+     "целое нечетное число от 3 до 199", "нечетное от 3 до 199",
+     [](double v) { return v >= 3 && v <= MaxIsiPoints && std::fmod(v, 2) == 1; }, "49"},
+    {"HalfRange",
+     "полуширина X графика плотности: x от -X до X, в единицах результата (мкВ при ResultScale = 10^6 в "
+     "input_app_2.txt); 0 - по пиковому значению помехи D",
+     FieldKind::Real, "число не меньше 0", "не меньше 0", NotNegative, "0"},
+}};
+
 constexpr InputFileSpec SignalInput{SignalInputFile, SignalFields};
 constexpr InputFileSpec ChannelInput{ChannelInputFile, ChannelFields};
 constexpr InputFileSpec SourceInput{SourceInputFile, SourceFields};
 constexpr InputFileSpec EqualiserInput{EqualiserInputFile, EqualiserFields};
 constexpr InputFileSpec SpectrumInput{SpectrumInputFile, SpectrumFields};
+constexpr InputFileSpec IsiInput{IsiInputFile, IsiFields};
 
 }  // namespace
 
@@ -81,6 +96,7 @@ const InputFileSpec& ChannelInputSpec() { return ChannelInput; }
 const InputFileSpec& SourceInputSpec() { return SourceInput; }
 const InputFileSpec& EqualiserInputSpec() { return EqualiserInput; }
 const InputFileSpec& SpectrumInputSpec() { return SpectrumInput; }
+const InputFileSpec& IsiInputSpec() { return IsiInput; }
 
 model::SignalParameters ReadSignal(Workspace& workspace) {
     const std::vector<double> v = ReadInputFile(workspace, SignalInput);
@@ -122,6 +138,11 @@ EqualiserParameters ReadEqualiser(Workspace& workspace) {
 model::LineCodeChartParameters ReadSpectrumCharts(Workspace& workspace) {
     const std::vector<double> v = ReadInputFile(workspace, SpectrumInput);
     return model::LineCodeChartParameters{static_cast<std::size_t>(v[0]), v[1], v[2]};
+}
+
+IsiParameters ReadIsiParameters(Workspace& workspace) {
+    const std::vector<double> v = ReadInputFile(workspace, IsiInput);
+    return IsiParameters{static_cast<int>(v[0]), static_cast<int>(v[1]), v[2]};
 }
 
 Section ReadSection(Workspace& workspace) {

@@ -1,7 +1,8 @@
 #pragma once
 // The suite's input files and what the calculators make of them: the signal (14),
 // the channel's roll-off (12), the impulse source (10), the equaliser (13), the
-// charts of the line code's spectrum (5), read field by field (calc/InputFile.h),
+// charts of the line code's spectrum (5), the intersymbol interference's span and
+// density grid (6), read field by field (calc/InputFile.h),
 // and the regenerator section they describe together with the cable (11).
 
 #include <string_view>
@@ -19,12 +20,14 @@ inline constexpr std::string_view ChannelInputFile = "input_app_12.txt";
 inline constexpr std::string_view SourceInputFile = "input_app_10.txt";
 inline constexpr std::string_view EqualiserInputFile = "input_app_13.txt";
 inline constexpr std::string_view SpectrumInputFile = "input_app_5.txt";
+inline constexpr std::string_view IsiInputFile = "input_app_6.txt";
 
 const InputFileSpec& SignalInputSpec();
 const InputFileSpec& ChannelInputSpec();
 const InputFileSpec& SourceInputSpec();
 const InputFileSpec& EqualiserInputSpec();
 const InputFileSpec& SpectrumInputSpec();
+const InputFileSpec& IsiInputSpec();
 
 // "input_app_14.txt": LineCode (1 AMI, 2 HDB3, 3 polar NRZ), Amplitude U0 (V, > 0),
 // DutyCycle d (0 < d ≤ 1), MarkProbability p (0 < p < 1).
@@ -71,6 +74,20 @@ inline constexpr int MaxSpectrumPoints = 199;
 // "input_app_5.txt": Points M of each chart (odd, 3 … MaxSpectrumPoints),
 // FrequencyStep (of the symbol rate R, > 0), LagStep (of the symbol interval T, > 0).
 model::LineCodeChartParameters ReadSpectrumCharts(Workspace& workspace);
+
+// The largest number of points of the intersymbol interference's density.
+inline constexpr int MaxIsiPoints = 199;
+
+// "input_app_6.txt": Span S, the neighbours on each side of the decided symbol whose
+// interference counts (1 … model::MaxIsiSpan); Points M of the density (odd,
+// 3 … MaxIsiPoints); HalfRange X of the density's abscissa, in the result unit of
+// "input_app_2.txt" (µV when ResultScale is 10^6), ≥ 0, 0 for the peak distortion D.
+struct IsiParameters {
+    int Span = 0;
+    int Points = 0;
+    double HalfRange = 0;
+};
+IsiParameters ReadIsiParameters(Workspace& workspace);
 
 // The section end to end: the cable of "input_app_11.txt", the equaliser of
 // "input_app_13.txt" and the signal of "input_app_14.txt", read in that order (the

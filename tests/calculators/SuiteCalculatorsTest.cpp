@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "calc/InputFile.h"
+#include "calculators/Chain.h"
 #include "calculators/Registry.h"
 #include "core/Errors.h"
 #include "medium/MediumCalculator.h"
@@ -27,15 +28,24 @@ std::vector<const CalculatorDescription*> AllCalculators() {
     return all;
 }
 
-// Every input file of the suite filled in from its template: what each calculator
-// reads besides its own.
+// Every input file of the suite filled in from its template, the demo's noise
+// parameters, and the gain table and noise sweep the medium and the noise make of
+// them: what each calculator reads besides its own.
 MemoryWorkspace FilledWorkspace() {
-    MemoryWorkspace workspace;
-    for (const CalculatorDescription* calculator : AllCalculators()) {
-        if (!calculator->Input) continue;
-        workspace.Files[std::string(calculator->Input->FileName)] = InputFileTemplate(*calculator->Input, "");
-    }
-    return workspace;
+    static const MemoryWorkspace filled = [] {
+        MemoryWorkspace workspace;
+        for (const CalculatorDescription* calculator : AllCalculators()) {
+            if (!calculator->Input) continue;
+            workspace.Files[std::string(calculator->Input->FileName)] =
+                InputFileTemplate(*calculator->Input, "");
+        }
+        workspace.Files["input_app_2.txt"] =
+            "100\r\n16\r\n50\r\n1\r\n1\r\n1e+06\r\n1.38e-23\r\n6\r\n75\r\n290\r\n2.048e+06\r\n1\r\n";
+        MediumCalculator().Run(workspace);
+        NoiseStep().Run(workspace);
+        return workspace;
+    }();
+    return filled;
 }
 
 void SetOldOutputs(MemoryWorkspace& workspace, const CalculatorDescription& calculator) {
@@ -62,10 +72,11 @@ std::string OutOfRange(const FieldSpec& field) {
     for (const double candidate : {-1e30, -1.0, -0.5, 0.0, 2.0, 4.0, 64.0, 1e30}) {
         if (field.Accepts(candidate)) continue;
         if (field.Kind == FieldKind::Integer && std::fabs(candidate) > 1e9) continue;
-        return field.Kind == FieldKind::Integer ? std::to_string(static_cast<long>(candidate))
-                                                : std::string(candidate == -1e30 ? "-1e+30"
-                                                              : candidate == 1e30 ? "1e+30"
-                                                                                  : std::to_string(candidate));
+        return field.Kind == FieldKind::Integer
+                   ? std::to_string(static_cast<long>(candidate))
+                   : std::string(candidate == -1e30  ? "-1e+30"
+                                 : candidate == 1e30 ? "1e+30"
+                                                     : std::to_string(candidate));
     }
     return {};
 }
@@ -86,7 +97,8 @@ TEST(SuiteCalculatorsTest, HelpNamesEveryFieldAndEveryFile) {
         SCOPED_TRACE(calculator->Program);
         const std::string help = Flowing(CalculatorHelp(*calculator));
         EXPECT_THAT(help, ::testing::StartsWith("Использование: " + std::string(calculator->Program)));
-        for (const CalculatorFile& file : calculator->Writes) EXPECT_THAT(help, HasSubstr(std::string(file.Name)));
+        for (const CalculatorFile& file : calculator->Writes)
+            EXPECT_THAT(help, HasSubstr(std::string(file.Name)));
         if (!calculator->Input) continue;
         EXPECT_THAT(help, HasSubstr("--template"));
         for (const FieldSpec& field : calculator->Input->Fields) {
@@ -118,8 +130,8 @@ TEST(SuiteCalculatorsTest, BadFieldStopsTheRunAndLeavesTheOldFiles) {
         const InputFileSpec& spec = *calculator->Input;
         for (std::size_t i = 0; i < spec.Fields.size(); ++i) {
             const FieldSpec& field = spec.Fields[i];
-            const std::string prefix = "Файл \"" + std::string(spec.FileName) + "\", строка " + std::to_string(i + 3) +
-                                       ": " + FieldText(field);
+            const std::string prefix = "Файл \"" + std::string(spec.FileName) + "\", строка " +
+                                       std::to_string(i + 3) + ": " + FieldText(field);
             struct Case {
                 std::string what;
                 std::string file;
@@ -131,10 +143,12 @@ TEST(SuiteCalculatorsTest, BadFieldStopsTheRunAndLeavesTheOldFiles) {
                 {"NotANumber", WithValue(spec, i, "x1"),
                  prefix + " не прочитано: записано \"x1\", а ожидалось " + std::string(field.Expected)},
                 {"Missing", WithValue(spec, i, ""),
-                 prefix + " не прочитано: в строке только комментарий, а ожидалось " + std::string(field.Expected)},
+                 prefix + " не прочитано: в строке только комментарий, а ожидалось " +
+                     std::string(field.Expected)},
             };
             for (const Case& row : cases) {
-                SCOPED_TRACE(std::string(calculator->Program) + " " + std::string(field.Name) + " " + row.what);
+                SCOPED_TRACE(std::string(calculator->Program) + " " + std::string(field.Name) + " " +
+                             row.what);
                 MemoryWorkspace workspace = FilledWorkspace();
                 workspace.Files[std::string(spec.FileName)] = row.file;
                 SetOldOutputs(workspace, *calculator);
