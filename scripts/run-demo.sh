@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, brings the demo workspace into one scratch folder
-# and starts Quellin there. Without a display it says so and runs the headless path
-# on the same workspace: the noise calculation and the chart export.
+# Installs what is missing, builds, brings the demo workspace into one scratch folder,
+# runs the whole suite of calculators there (so every result follows from the
+# workspace's input files, changed or not) and starts Quellin there. Without a
+# display it says so and runs the headless path on the same workspace: the suite and
+# the chart export.
 #
 # The scratch folder is the same at every run, ${XDG_CACHE_HOME:-~/.cache}/quellin-demo/workspace.
 # Beside it, pristine/ holds the demo files as this script last put them there: a
@@ -51,15 +53,17 @@ if ((${#kept[@]})); then
 fi
 cd "$work"
 
+echo
+echo "== quellin-suite: every calculator, from the workspace's input files =="
+"$bin/quellin-suite" .
+echo
+
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$bin/quellin"
 fi
 
 echo "No display (DISPLAY and WAYLAND_DISPLAY are unset): running the headless path instead."
-echo "It writes the noise command's four files and the seven chart images into the workspace."
-echo
-echo "== quellin-noise: noise at the decision device =="
-"$bin/quellin-noise" .
+echo "It writes the seven chart images into the workspace."
 echo
 echo "== quellin-chart: the seven charts as PNG images =="
 for f in output_app_1_cdp output_app_2_cdn output_app_3_gcpw output_app_4_gddia \
