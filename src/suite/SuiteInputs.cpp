@@ -110,24 +110,15 @@ model::SignalParameters ReadSignal(Workspace& workspace) {
 
 double ReadRollOff(Workspace& workspace) { return ReadInputFile(workspace, ChannelInput)[0]; }
 
-ImpulseSource ReadImpulseSource(Workspace& workspace) {
+model::ImpulseSource ReadImpulseSource(Workspace& workspace) {
     const std::vector<double> v = ReadInputFile(workspace, SourceInput);
-    ImpulseSource source;
+    model::ImpulseSource source;
     source.Amplitude = v[0];
     source.TimeConstant = v[1];
     source.RatePerSecond = v[2];
-    source.Sign = static_cast<Polarity>(static_cast<int>(v[3]));
-    source.Law = static_cast<AmplitudeLaw>(static_cast<int>(v[4]));
+    source.Polarity = static_cast<model::ImpulsePolarity>(static_cast<int>(v[3]));
+    source.Law = static_cast<model::ImpulseAmplitudeLaw>(static_cast<int>(v[4]));
     return source;
-}
-
-ImpulseMoments Moments(const ImpulseSource& source) {
-    ImpulseMoments moments;
-    const double u = source.Amplitude;
-    moments.MeanAmplitude = u;
-    moments.MeanSquare = source.Law == AmplitudeLaw::Exponential ? 2 * u * u : u * u;
-    moments.MeanEnergy = moments.MeanSquare * source.TimeConstant / 2;
-    return moments;
 }
 
 EqualiserParameters ReadEqualiser(Workspace& workspace) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "calc/InputFile.h"
+#include "model/ImpulseNoise.h"
 #include "model/LineCodeSpectrum.h"
 #include "model/Link.h"
 
@@ -36,28 +37,10 @@ model::SignalParameters ReadSignal(Workspace& workspace);
 // "input_app_12.txt": RollOff α of the raised-cosine target, 0 < α ≤ 1.
 double ReadRollOff(Workspace& workspace);
 
-enum class Polarity { OneSign = 1, RandomSign = 2 };
-enum class AmplitudeLaw { Fixed = 1, Exponential = 2 };
-
-// "input_app_10.txt": the impulse interference at the regenerator input.
-struct ImpulseSource {
-    double Amplitude = 0;      // U, V (the mean, for the exponential law), > 0
-    double TimeConstant = 0;   // τ, µs, of u(t) = U·exp(−t/τ), > 0
-    double RatePerSecond = 0;  // ν, impulses per second (Poisson), ≥ 0
-    Polarity Sign = Polarity::RandomSign;
-    AmplitudeLaw Law = AmplitudeLaw::Exponential;
-};
-ImpulseSource ReadImpulseSource(Workspace& workspace);
-
-// The moments of one impulse's amplitude A (the sign aside): E[A] = U and E[A²] = U²
-// for the fixed law, E[A] = U and E[A²] = 2U² for the exponential one; the mean
-// energy of an impulse u(t) = A·exp(−t/τ) on 1 Ω, E[A²]·τ/2 (V²·µs).
-struct ImpulseMoments {
-    double MeanAmplitude = 0;
-    double MeanSquare = 0;
-    double MeanEnergy = 0;
-};
-ImpulseMoments Moments(const ImpulseSource& source);
+// "input_app_10.txt": the impulse interference at the regenerator input: U (V, > 0),
+// τ (µs, > 0), ν (per second, ≥ 0), the polarity and the amplitude law, as the model
+// takes them.
+model::ImpulseSource ReadImpulseSource(Workspace& workspace);
 
 // "input_app_13.txt": NominalLength L_nom (km, ≥ 0), Taps N (0, or odd 3 … 63),
 // PhaseError ε (in T, −0.5 < ε < 0.5).
