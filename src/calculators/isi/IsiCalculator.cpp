@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
-#include <exception>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "calc/PaneText.h"
+#include "calc/ParallelRows.h"
 #include "calculators/isi/IsiTexts.h"
 #include "core/Errors.h"
 #include "medium/MediumInputs.h"
@@ -118,62 +115,16 @@ SweepRow RowAt(const model::LinkParameters& link, const model::IsiCode& code, in
 // roll-offs reach tens of megabytes.
 constexpr unsigned MostWorkers = 4;
 
-// Joins the threads it holds however the scope is left.
-class Workers {
-public:
-    ~Workers() {
-        for (std::thread& thread : threads_) thread.join();
-    }
-    // Starts `work` on a new thread; false when the system has none to give.
-    template <typename Work>
-    bool Start(Work& work) {
-        try {
-            threads_.emplace_back([&work] { work(); });
-            return true;
-        } catch (const std::system_error&) {
-            return false;
-        }
-    }
-
-private:
-    std::vector<std::thread> threads_;
-};
-
 // The rows of the sweep, each roll-off on its own (a pulse, its interference, both
 // error probabilities), shared among the processors: a roll-off that closes the eye
-// costs tens of times one that leaves it open, so each worker takes the next row
-// when it is done. The first failure in the sweep's order is the one reported,
-// whatever the workers' timing: rows past a failed one are left, rows before it
-// still run.
+// costs tens of times one that leaves it open. The first failure in the sweep's order
+// is the one reported.
 std::vector<SweepRow> SweepRows(const suite::Section& section, const model::IsiCode& code, int span,
                                 const suite::NoiseSweep& sweep) {
-    const std::size_t count = sweep.RollOffs.size();
-    std::vector<SweepRow> rows(count);
-    std::vector<std::exception_ptr> failures(count);
-    std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> failedAt{count};
-    auto work = [&] {
-        for (std::size_t a = next++; a < count; a = next++) {
-            if (a > failedAt.load()) continue;
-            try {
-                rows[a] = RowAt(section.Link, code, span, sweep.RollOffs[a], sweep.Deviations[a]);
-            } catch (...) {
-                failures[a] = std::current_exception();
-                std::size_t seen = failedAt.load();
-                while (a < seen && !failedAt.compare_exchange_weak(seen, a)) {
-                }
-            }
-        }
-    };
-    {
-        Workers workers;
-        const std::size_t processors = std::clamp(std::thread::hardware_concurrency(), 1u, MostWorkers);
-        for (std::size_t i = 1; i < std::min(processors, count); ++i)
-            if (!workers.Start(work)) break;
-        work();
-    }
-    for (const std::exception_ptr& failure : failures)
-        if (failure) std::rethrow_exception(failure);
+    std::vector<SweepRow> rows(sweep.RollOffs.size());
+    ForEachRowInParallel(rows.size(), MostWorkers, [&](std::size_t a) {
+        rows[a] = RowAt(section.Link, code, span, sweep.RollOffs[a], sweep.Deviations[a]);
+    });
     return rows;
 }
 
