@@ -15,6 +15,7 @@
 #include "model/LineCode.h"
 #include "suite/NoiseSweep.h"
 #include "suite/SuiteInputs.h"
+#include "suite/SuiteTexts.h"
 #include "textdata/SiblingFiles.h"
 #include "textdata/Workspace.h"
 
@@ -156,7 +157,7 @@ std::string Run(Workspace& workspace) {
     return "Межсимвольная помеха при alpha = " + Num(alpha) + ", S = " + std::to_string(in.Parameters.Span) +
            ": sigma_ISI = " + Num(s.Deviation * u) + " " + unit + ", D = " + Num(s.PeakDistortion * u) + " " +
            unit + ", раскрыв глаза " + Num(s.EyeOpening * u) + " " + unit +
-           ", с тепловым шумом log10 P_e = " + isicalc::Log10Text(density.Noisy.Log10) + "\nЗаписаны " +
+           ", с тепловым шумом log10 P_e = " + suite::Log10Text(density.Noisy.Log10) + "\nЗаписаны " +
            files[0].Name + ", " + files[1].Name + ", " + files[2].Name + ", " + files[3].Name + ", " +
            files[4].Name + "\n";
 }

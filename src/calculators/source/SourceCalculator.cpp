@@ -42,17 +42,7 @@ constexpr std::array<CalculatorFile, 2> Writes{{
 void SourceLines(PaneText& text, const model::ImpulseSource& source) {
     text.Line("Импульс помехи на входе регенератора u(t) = A·exp(-t/tau), t ≥ 0, tau = " +
               Num(source.TimeConstant) + " мкс");
-    text.Line(
-        std::string("Амплитуда A: ") +
-        (source.Law == model::ImpulseAmplitudeLaw::Fixed ? "постоянная, U = "
-                                                         : "по экспоненциальному закону, среднее U = ") +
-        Num(source.Amplitude) + " В; знак " +
-        (source.Polarity == model::ImpulsePolarity::OneSign ? "один" : "случайный, + и - равновероятны"));
-    text.Line("Поток Пуассона, в среднем " + Num(source.RatePerSecond) + " импульсов в секунду");
-    text.Line("E[A] = " + Num(model::MeanImpulseAmplitude(source)) +
-              " В, E[A^2] = " + Num(model::MeanSquareImpulseAmplitude(source)) +
-              " В^2, средняя энергия импульса на 1 Ом E[A^2]·tau/2 = " +
-              Num(model::MeanImpulseEnergy(source)) + " В^2·мкс");
+    suite::ImpulseSourceLines(text, source);
 }
 
 }  // namespace
