@@ -40,8 +40,8 @@ MemoryWorkspace Computed(const Section& s) {
 
 // The columns of output_app_1_ddp.txt, output_app_31.txt and output_app_32.txt.
 enum Table1 { Alpha1, Deviation1 };
-enum Gain31 { Alpha31, H0_31, Deviation31, Pe31, Log31 };
-enum Gain32 { Alpha32, H0_32, Noise32, Deviation32, Total32, Pe32, Log32 };
+enum Gain31 { Alpha31, Pulse31, Deviation31, Pe31, Log31 };
+enum Gain32 { Alpha32, Pulse32, Noise32, Deviation32, Total32, Pe32, Log32 };
 
 // σn(α_A) and σ_imp(α_A) as the two chart files hold them, µV.
 std::vector<double> Samples(const MemoryWorkspace& w, const std::string& name) {
@@ -193,7 +193,7 @@ TEST(ImpulseFilesTest, WithoutImpulsesTheNoiseAloneErrs) {
         const double h0 = SmallPulse * 0.5 * 1e6;
         for (std::size_t a = 0; a < both.size(); ++a) {
             SCOPED_TRACE("A = " + std::to_string(a + 1));
-            EXPECT_NEAR(alone[a][H0_31].Value, h0, 1e-5 * h0);
+            EXPECT_NEAR(alone[a][Pulse31].Value, h0, 1e-5 * h0);
             EXPECT_EQ(alone[a][Pe31].Value, 0);
             EXPECT_FALSE(alone[a][Pe31].Bound);
             EXPECT_EQ(alone[a][Log31].Value, MinusInfinity);
