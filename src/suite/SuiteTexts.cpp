@@ -1,6 +1,7 @@
 #include "suite/SuiteTexts.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace suite {
@@ -62,20 +63,21 @@ namespace {
 
 // exp() gives 0 below e^-745, and the least subnormal double is 4.9e-324.
 constexpr std::string_view UnderflowedBound = "<1e-323";
-constexpr std::string_view UnderflowedLog10Bound = "<-323";
 
 }  // namespace
 
 std::string BoundedText(const model::BoundedValue& value) {
     if (value.Resolved) return Num(value.Value);
-    if (!(value.Value > 0)) return std::string(UnderflowedBound);
+    if (!(value.Value > 0))
+        return value.Log10 == -std::numeric_limits<double>::infinity() ? Num(0)
+                                                                       : std::string(UnderflowedBound);
     return "<" + Num(value.Value);
 }
 
 std::string BoundedLog10Text(const model::BoundedValue& value) {
-    if (value.Resolved) return Log10Text(std::log10(value.Value));
-    if (!(value.Value > 0)) return std::string(UnderflowedLog10Bound);
-    return "<" + Num(std::log10(value.Value));
+    if (value.Resolved || value.Log10 == -std::numeric_limits<double>::infinity())
+        return Log10Text(value.Log10);
+    return "<" + Num(value.Log10);
 }
 
 std::vector<double> MediumFrequencies(const MediumParameters& medium) {

@@ -40,9 +40,11 @@ std::string Log10Text(double log10);
 
 // A probability or density of the model as the texts write it: the number, or
 // "<bound" where the computation could not resolve it (below its floor), the true
-// value lying below the bound; a bound that underflowed is "<1e-323".
+// value lying below the bound; a bound below the least double is "<1e-323" (its
+// logarithm says how far below), a bound of 0 is 0.
 std::string BoundedText(const model::BoundedValue& value);
-// Its decimal logarithm the same way: MinusInfinityWord for an exact 0.
+// Its decimal logarithm the same way, "<-3.4e+07" for such a bound: MinusInfinityWord
+// for an exact 0.
 std::string BoundedLog10Text(const model::BoundedValue& value);
 
 // f_i = (i − 1)/q·R, i = 1 … q: the frequencies of the medium's tables, MHz.

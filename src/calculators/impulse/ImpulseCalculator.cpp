@@ -98,7 +98,7 @@ std::string Run(Workspace& workspace) {
 
     const std::size_t peak = static_cast<std::size_t>(
         std::max_element(rows.begin(), rows.end(),
-                         [](const SweepRow& a, const SweepRow& b) { return a.Noisy.Value < b.Noisy.Value; }) -
+                         [](const SweepRow& a, const SweepRow& b) { return a.Noisy.Log10 < b.Noisy.Log10; }) -
         rows.begin());
     return "Импульсная помеха по " + std::to_string(rows.size()) +
            " коэффициентам скругления расчета шума: sigma_imp " +

@@ -71,7 +71,10 @@ void ProbabilityLines(PaneText& text, const Inputs& in, bool withNoise) {
               "импульсов - около 5e-3)");
     text.Line(
         "\"<x\" - P_e ниже порога, который различает закон (около 1e-13 от наибольшей ячейки решетки): P_e "
-        "меньше x (граница Чернова или остаток хвоста); P_e = 0 и log10 P_e = " +
+        "меньше x (граница Чернова или остаток хвоста), log10 P_e рядом - меньше логарифма границы;");
+    text.Line(
+        "граница меньше наименьшего числа double записана как \"<1e-323\", ее логарифм рядом; P_e = 0 и "
+        "log10 P_e = " +
         std::string(suite::MinusInfinityWord) + ": ошибка невозможна");
 }
 
@@ -123,8 +126,10 @@ void DeviationExtremes(PaneText& text, const Inputs& in, const std::vector<Sweep
 void ProbabilityExtremes(PaneText& text, const std::vector<SweepRow>& rows,
                          model::BoundedValue SweepRow::*field) {
     Extremes(
-        text, "P_e", rows, [field](const SweepRow& r) { return (r.*field).Value; },
-        [field](const SweepRow& r) { return suite::BoundedText(r.*field); });
+        text, "P_e", rows, [field](const SweepRow& r) { return (r.*field).Log10; },
+        [field](const SweepRow& r) {
+            return suite::BoundedText(r.*field) + ", log10 P_e=" + suite::BoundedLog10Text(r.*field);
+        });
 }
 
 double Total(const SweepRow& r) { return std::hypot(r.NoiseDeviation, r.Deviation); }

@@ -163,7 +163,7 @@ std::string TableText(const Inputs& in, const Density& d) {
     text.Line("x - в " + unit + ", W - в 1/" + unit);
     text.Header("j", {"x", "W(x)", "P(|x|>|x_j|)"});
     for (std::size_t j = 0; j < m; ++j) {
-        const model::BoundedValue w{d.W[j].Value / u, d.W[j].Resolved};
+        const model::BoundedValue w = model::BoundedValue::Of(d.W[j].Value / u, d.W[j].Resolved);
         const std::vector<std::string> cells = {Num(d.Points[j] * u), suite::BoundedText(w),
                                                 suite::BoundedText(d.Amplitude[j])};
         text.TextRow(j + 1, cells);
@@ -173,7 +173,7 @@ std::string TableText(const Inputs& in, const Density& d) {
     const auto [lowest, highest] = std::minmax_element(w.begin(), w.end());
     const auto extreme = [&](std::string_view label, std::vector<double>::const_iterator at) {
         const auto j = static_cast<std::size_t>(at - w.cbegin());
-        const model::BoundedValue value{*at, d.W[j].Resolved};
+        const model::BoundedValue value = model::BoundedValue::Of(*at, d.W[j].Resolved);
         text.Line(std::string(label) + " значение W=" + suite::BoundedText(value) + " 1/" + unit +
                   " (x = " + Num(d.Points[j] * u) + " " + unit + ")");
     };

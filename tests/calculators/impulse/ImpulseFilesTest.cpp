@@ -166,6 +166,15 @@ TEST(ImpulseFilesTest, TotalDeviationIsTheNoiseAndTheImpulsesTogether) {
 // Q(x), the Gaussian tail.
 double Q(double x) { return 0.5 * std::erfc(x / std::numbers::sqrt2); }
 
+// log10 Q(x) from the asymptotic series of erfc (four terms: relative error below
+// 1e-13 at x ≥ 30).
+double Log10Q(double x) {
+    const double r = 1 / (x * x);
+    const double series = 1 - r + 3 * r * r - 15 * r * r * r + 105 * r * r * r * r;
+    return (-x * x / 2 - std::log(x) - 0.5 * std::log(2 * std::numbers::pi) + std::log(series)) /
+           std::numbers::ln10;
+}
+
 // L = L_nom, no taps, ε = 0: h0 = U0·d. Without impulses 31 never errs (P_e = 0), and
 // the law of 32 is the noise's Gaussian, whose P_e is the closed form: (2 − p)·Q(h0/(2σn))
 // for AMI (a zero errs across both thresholds, a mark across one), Q(h0/σn) for NRZ.
@@ -202,6 +211,24 @@ TEST(ImpulseFilesTest, WithoutImpulsesTheNoiseAloneErrs) {
             EXPECT_NEAR(both[a][Pe32].Value, pe, 1e-4 * pe);
             EXPECT_NEAR(both[a][Log32].Value, std::log10(pe), 1e-4);
         }
+    }
+
+    // The demo's pulse of a volt against microvolts of noise: P_e lies far below the
+    // least double and below what the law resolves; it is written as a bound, with the
+    // bound's logarithm beside it, which lies above the closed form's.
+    Section s;
+    s.Rate = 0;
+    const MemoryWorkspace w = Computed(s);
+    const std::vector<double> noise = Samples(w, "output_app_2_cdn.txt");
+    const auto both = Rows(Text(w, "output_app_32.txt"), 7);
+    ASSERT_EQ(both.size(), 50u);
+    for (std::size_t a = 0; a < both.size(); ++a) {
+        SCOPED_TRACE("A = " + std::to_string(a + 1));
+        EXPECT_TRUE(both[a][Pe32].Bound);
+        EXPECT_EQ(both[a][Pe32].Value, 1e-323);
+        EXPECT_TRUE(both[a][Log32].Bound);
+        EXPECT_LT(both[a][Log32].Value, -323);
+        EXPECT_GT(both[a][Log32].Value, Log10Q(both[a][Pulse32].Value / (2 * noise[a])));
     }
 }
 
