@@ -74,6 +74,12 @@ void PaneText::Row(std::size_t index, std::span<const double> values, std::strin
     bytes_ += LineEnd;
 }
 
+void PaneText::TextRow(std::size_t index, std::span<const std::string> cellsUtf8) {
+    Cell(bytes_, std::to_string(index), IndexWidth);
+    for (const std::string& cell : cellsUtf8) Cell(bytes_, Utf8ToCp1251(cell), NumberWidth);
+    bytes_ += LineEnd;
+}
+
 void PaneText::Raw(std::string_view bytes) { bytes_ += bytes; }
 
 std::string Num(double value) { return FormatDouble(value); }

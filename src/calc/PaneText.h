@@ -40,6 +40,9 @@ public:
     // A row whose last cell is a word, right-aligned in a number's column: what a
     // table writes where its number has no finite value ("-беск." for a logarithm of 0).
     void Row(std::size_t index, std::span<const double> values, std::string_view lastWordUtf8);
+    // A row of cells written out already (numbers in the suite's notation, words,
+    // bounds such as "<1e-13"), each right-aligned in a number's column.
+    void TextRow(std::size_t index, std::span<const std::string> cellsUtf8);
     // Bytes already in the code page, as they stand (each line end in them CR LF).
     void Raw(std::string_view bytes);
 

@@ -32,26 +32,28 @@ private:
 
 }  // namespace
 
-void ForEachRow(std::size_t count, const std::function<void(std::size_t)>& row) {
+void ForEachRowInParallel(std::size_t count, unsigned mostWorkers,
+                          const std::function<void(std::size_t)>& row) {
     std::vector<std::exception_ptr> failures(count);
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> failedAt{count};
     auto work = [&] {
-        for (std::size_t i = next++; i < count; i = next++) {
-            if (i > failedAt.load()) continue;
+        for (std::size_t a = next++; a < count; a = next++) {
+            if (a > failedAt.load()) continue;
             try {
-                row(i);
+                row(a);
             } catch (...) {
-                failures[i] = std::current_exception();
+                failures[a] = std::current_exception();
                 std::size_t seen = failedAt.load();
-                while (i < seen && !failedAt.compare_exchange_weak(seen, i)) {
+                while (a < seen && !failedAt.compare_exchange_weak(seen, a)) {
                 }
             }
         }
     };
     {
         Workers workers;
-        const std::size_t processors = std::clamp(std::thread::hardware_concurrency(), 1u, MostRowWorkers);
+        const std::size_t processors =
+            std::clamp(std::thread::hardware_concurrency(), 1u, std::max(mostWorkers, 1u));
         for (std::size_t i = 1; i < std::min(processors, count); ++i)
             if (!workers.Start(work)) break;
         work();

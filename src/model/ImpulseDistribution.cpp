@@ -701,15 +701,15 @@ double ImpulseDistribution::PointDensity(std::ptrdiff_t cell) const {
 }
 
 BoundedValue ImpulseDistribution::Density(double x) const {
-    if (pointMass_) return {x == mean_ ? Infinity : 0.0, true};
+    if (pointMass_) return BoundedValue::Of(x == mean_ ? Infinity : 0.0, true);
     const double position = (x - firstCentre_) / cellWidth_;
     const auto n = static_cast<std::ptrdiff_t>(cells_.size());
     const double rounded = std::floor(position + 0.5);
-    if (!(rounded >= 0 && rounded < static_cast<double>(n))) return {0.0, false};
+    if (!(rounded >= 0 && rounded < static_cast<double>(n))) return BoundedValue::Of(0.0, false);
     const auto containing = static_cast<std::ptrdiff_t>(rounded);
     const double floorDensity = diagnostics_.CellFloor / cellWidth_;
-    if (cells_[containing] < diagnostics_.CellFloor) return {floorDensity, false};
-    if (!smooth_) return {std::max(0.0, cells_[containing] / cellWidth_), true};
+    if (cells_[containing] < diagnostics_.CellFloor) return BoundedValue::Of(floorDensity, false);
+    if (!smooth_) return BoundedValue::Of(std::max(0.0, cells_[containing] / cellWidth_), true);
     // Cubic through the four cell centres around x.
     const auto left = static_cast<std::ptrdiff_t>(std::floor(position));
     const double t = position - static_cast<double>(left);
@@ -719,23 +719,37 @@ BoundedValue ImpulseDistribution::Density(double x) const {
     const double p3 = PointDensity(left + 2);
     const double lagrange = -p0 * t * (t - 1) * (t - 2) / 6 + p1 * (t + 1) * (t - 1) * (t - 2) / 2 -
                             p2 * (t + 1) * t * (t - 2) / 2 + p3 * (t + 1) * t * (t - 1) / 6;
-    return {std::max(0.0, lagrange), true};
+    return BoundedValue::Of(std::max(0.0, lagrange), true);
+}
+
+double ImpulseDistribution::LogChernoffAbove(double threshold) const {
+    double best = 0;
+    for (std::size_t j = 0; j < thetas_.size(); ++j)
+        best = std::min(best, cumulantsUp_[j] - thetas_[j] * threshold);
+    return best;
+}
+
+double ImpulseDistribution::LogChernoffBelow(double threshold) const {
+    double best = 0;
+    for (std::size_t j = 0; j < thetas_.size(); ++j)
+        best = std::min(best, cumulantsDown_[j] + thetas_[j] * threshold);
+    return best;
 }
 
 double ImpulseDistribution::ChernoffAbove(double threshold) const {
     if (pointMass_) return threshold < mean_ ? 1.0 : 0.0;
-    double best = 0;
-    for (std::size_t j = 0; j < thetas_.size(); ++j)
-        best = std::min(best, cumulantsUp_[j] - thetas_[j] * threshold);
-    return std::exp(best);
+    return std::exp(LogChernoffAbove(threshold));
 }
 
 double ImpulseDistribution::ChernoffBelow(double threshold) const {
     if (pointMass_) return threshold > mean_ ? 1.0 : 0.0;
-    double best = 0;
-    for (std::size_t j = 0; j < thetas_.size(); ++j)
-        best = std::min(best, cumulantsDown_[j] + thetas_[j] * threshold);
-    return std::exp(best);
+    return std::exp(LogChernoffBelow(threshold));
+}
+
+BoundedValue ImpulseDistribution::TailBound(double logChernoff, double lastTail) const {
+    const double log10 =
+        std::min(logChernoff / std::numbers::ln10, lastTail > 0 ? std::log10(lastTail) : 0.0);
+    return {std::min(std::exp(logChernoff), lastTail), false, log10};
 }
 
 namespace {
@@ -750,50 +764,56 @@ double InterpolateTail(double atLower, double atUpper, double fraction) {
 }  // namespace
 
 BoundedValue ImpulseDistribution::ProbabilityAbove(double threshold) const {
-    if (pointMass_) return {threshold < mean_ ? 1.0 : 0.0, true};
+    if (pointMass_) return BoundedValue::Of(threshold < mean_ ? 1.0 : 0.0, true);
     // Edge i (the lower edge of cell i) at position i in units of cells.
     const double position = (threshold - firstCentre_) / cellWidth_ + 0.5;
-    if (position < 0) return {above_[0], true};
+    if (position < 0) return BoundedValue::Of(above_[0], true);
     const double edge = std::floor(position);
     if (edge > static_cast<double>(lastResolved_) || lastResolved_ < 0) {
-        const double last = lastResolved_ >= 0 ? above_[lastResolved_] : 1.0;
-        return {std::min(ChernoffAbove(threshold), last), false};
+        return TailBound(LogChernoffAbove(threshold), lastResolved_ >= 0 ? above_[lastResolved_] : 1.0);
     }
     const auto i = static_cast<std::ptrdiff_t>(edge);
     const double value = InterpolateTail(above_[i], above_[i + 1], position - edge);
-    if (Rough(i, value)) return {above_[i], false};
-    return {value, true};
+    if (Rough(i, value)) return BoundedValue::Of(above_[i], false);
+    return BoundedValue::Of(value, true);
 }
 
 BoundedValue ImpulseDistribution::ProbabilityBelow(double threshold) const {
-    if (pointMass_) return {threshold > mean_ ? 1.0 : 0.0, true};
+    if (pointMass_) return BoundedValue::Of(threshold > mean_ ? 1.0 : 0.0, true);
     const double position = (threshold - firstCentre_) / cellWidth_ + 0.5;
     const auto n = static_cast<std::ptrdiff_t>(cells_.size());
-    if (position >= static_cast<double>(n)) return {below_[n], true};
+    if (position >= static_cast<double>(n)) return BoundedValue::Of(below_[n], true);
     const double edge = std::floor(position);
     if (edge < static_cast<double>(firstResolved_) || lastResolved_ < 0) {
-        const double first = lastResolved_ >= 0 ? below_[firstResolved_ + 1] : 1.0;
-        return {std::min(ChernoffBelow(threshold), first), false};
+        return TailBound(LogChernoffBelow(threshold), lastResolved_ >= 0 ? below_[firstResolved_ + 1] : 1.0);
     }
     const auto i = static_cast<std::ptrdiff_t>(edge);
     const double value = InterpolateTail(below_[i], below_[i + 1], position - edge);
-    if (Rough(i, value)) return {below_[i + 1], false};
-    return {value, true};
+    if (Rough(i, value)) return BoundedValue::Of(below_[i + 1], false);
+    return BoundedValue::Of(value, true);
 }
 
 namespace {
 
+// An unresolved bound is negligible beside a resolved value only below 1e-3 of it,
+// compared as logarithms so that an underflowed bound still counts, and never beside
+// a resolved 0.
+bool Negligible(const BoundedValue& bound, const BoundedValue& resolved) {
+    return bound.Log10 < std::log10(NegligibleShare) + resolved.Log10;
+}
+
 BoundedValue AddBounded(const BoundedValue& a, const BoundedValue& b) {
-    if (a.Resolved == b.Resolved) return {a.Value + b.Value, a.Resolved};
+    const double log10 = Log10Sum(a.Log10, b.Log10);
+    if (a.Resolved == b.Resolved) return {a.Value + b.Value, a.Resolved, log10};
     const BoundedValue& resolved = a.Resolved ? a : b;
     const BoundedValue& bound = a.Resolved ? b : a;
-    return {resolved.Value + bound.Value, bound.Value <= NegligibleShare * resolved.Value};
+    return {resolved.Value + bound.Value, Negligible(bound, resolved), log10};
 }
 
 }  // namespace
 
 BoundedValue ImpulseDistribution::AmplitudeProbability(double level) const {
-    if (level < 0) return {1.0, true};
+    if (level < 0) return BoundedValue::Of(1.0, true);
     return AddBounded(ProbabilityAbove(level), ProbabilityBelow(-level));
 }
 
@@ -833,7 +853,7 @@ ImpulseLawTable TabulateImpulseLaw(const ImpulseDistribution& law, double halfRa
         const BoundedValue outer =
             right ? law.ProbabilityAbove(x + step / 2) : law.ProbabilityBelow(x - step / 2);
         const double mass = std::max(0.0, inner.Value - (outer.Resolved ? outer.Value : 0.0));
-        table.BinDensity.push_back({mass / step, inner.Resolved && outer.Resolved});
+        table.BinDensity.push_back(BoundedValue::Of(mass / step, inner.Resolved && outer.Resolved));
         table.Amplitude.push_back(law.AmplitudeProbability(x));
     }
     return table;
@@ -843,11 +863,13 @@ BoundedValue DecisionErrorProbability(const ImpulseDistribution& interference, L
                                       const LevelProbabilities& levels, double peak) {
     if (!(Finite(peak) && peak > 0))
         throw std::invalid_argument("DecisionErrorProbability: the peak h0 must be a positive number");
-    BoundedValue total{0, true};
-    BoundedValue unresolved{0, true};
+    BoundedValue total = BoundedValue::Of(0, true);
+    BoundedValue unresolved = BoundedValue::Of(0, true);
     const auto add = [&](double weight, const BoundedValue& tail) {
         if (weight == 0) return;
-        (tail.Resolved ? total : unresolved).Value += weight * tail.Value;
+        BoundedValue& sum = tail.Resolved ? total : unresolved;
+        sum.Value += weight * tail.Value;
+        sum.Log10 = Log10Sum(sum.Log10, std::log10(weight) + tail.Log10);
         if (!tail.Resolved) unresolved.Resolved = false;
     };
     if (code == LineCode::PolarNrz) {
@@ -861,7 +883,8 @@ BoundedValue DecisionErrorProbability(const ImpulseDistribution& interference, L
         add(levels.Minus, up);
     }
     if (unresolved.Resolved) return total;
-    return {total.Value + unresolved.Value, unresolved.Value <= NegligibleShare * total.Value};
+    return {total.Value + unresolved.Value, Negligible(unresolved, total),
+            Log10Sum(total.Log10, unresolved.Log10)};
 }
 
 }  // namespace model

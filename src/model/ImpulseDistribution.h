@@ -45,7 +45,9 @@
 // thousands of atoms): the tails are kept as cumulative sums over the cells, so
 // P(Z > t) costs one lookup and one interpolation, O(1) per threshold.
 
+#include <cmath>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "model/ImpulseNoise.h"
@@ -66,9 +68,18 @@ struct ImpulseDistributionOptions {
 // A probability or density, or an upper bound of it where the computation cannot
 // resolve it (below the floor of rounding noise): Value is then the least of the
 // Chernoff bound and the last resolved tail, and the true value lies below it.
+// Log10 is log10 of Value, kept where Value underflows: a Chernoff bound far out in a
+// tail may lie below the least double (log10 −3e7, say), and only its logarithm
+// says how far; −∞ for an exact 0. Every function below sets both; Of() makes one
+// from a value.
 struct BoundedValue {
     double Value = 0;
     bool Resolved = true;
+    double Log10 = -std::numeric_limits<double>::infinity();
+
+    static BoundedValue Of(double value, bool resolved) {
+        return {value, resolved, value > 0 ? std::log10(value) : -std::numeric_limits<double>::infinity()};
+    }
 };
 
 // What the computation did, for reports and tests.
@@ -120,7 +131,8 @@ public:
     BoundedValue ProbabilityAbove(double threshold) const;
     BoundedValue ProbabilityBelow(double threshold) const;
     // P(|Z| > a): 1 for a < 0. Resolved when both tails are, or when the unresolved one's
-    // bound is below 1e-3 of the resolved one.
+    // bound is below 1e-3 of the resolved one (an unresolved bound with a resolved 0 is
+    // not).
     BoundedValue AmplitudeProbability(double level) const;
     // The smallest X ≥ 0 with P(|Z| > X) ≤ probability (to 1e-3 of a cell), in V; the
     // bounds stand in for unresolved tails. Throws std::invalid_argument unless
@@ -138,6 +150,12 @@ public:
     double ChernoffBelow(double threshold) const;
 
 private:
+    // The exponents of the two bounds (natural logarithms, ≤ 0), which do not underflow.
+    double LogChernoffAbove(double threshold) const;
+    double LogChernoffBelow(double threshold) const;
+    // An unresolved tail: the least of the Chernoff bound and the last resolved tail,
+    // both as logarithms.
+    BoundedValue TailBound(double logChernoff, double lastTail) const;
     double CellCentre(std::ptrdiff_t cell) const;
     bool Rough(std::ptrdiff_t cell, double value) const;
     double PointDensity(std::ptrdiff_t cell) const;
@@ -178,8 +196,9 @@ ImpulseLawTable TabulateImpulseLaw(const ImpulseDistribution& law, double halfRa
 // The error probability of one decision when Z is added to the decided level: levels
 // 0 and ±h0 with thresholds ±h0/2 for AMI and HDB3, ±h0 with threshold 0 for polar NRZ,
 // each level weighted by its probability. Resolved when every term with weight is, or
-// when the unresolved terms' bounds add to less than 1e-3 of the resolved sum. Throws
-// std::invalid_argument for h0 ≤ 0 or not finite.
+// when the unresolved terms' bounds add to less than 1e-3 of the resolved sum (never
+// when that sum is 0). Log10 carries the bound's logarithm where the bound underflows.
+// Throws std::invalid_argument for h0 ≤ 0 or not finite.
 BoundedValue DecisionErrorProbability(const ImpulseDistribution& interference, LineCode code,
                                       const LevelProbabilities& levels, double peak);
 

@@ -7,7 +7,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "model/DecisionPulse.h"
 #include "model/Fft.h"
+#include "model/RaisedCosine.h"
 
 namespace model {
 
@@ -141,6 +143,16 @@ double ImpulseSpectrumMagnitude(const ImpulseSource& source, double frequencyMHz
     CheckImpulseSource(source);
     const double x = 2 * std::numbers::pi * frequencyMHz * source.TimeConstant;
     return 1 / std::sqrt(1 + x * x);
+}
+
+EqualiserResponse PulseEqualiser(const DecisionPulse& pulse) {
+    EqualiserResponse equaliser;
+    equaliser.Value = [&pulse](double frequencyMHz) { return pulse.Equaliser(frequencyMHz); };
+    const double rate = pulse.Link().SymbolRate;
+    equaliser.BandEdge = StopBandEdge(rate, pulse.Alpha());
+    const double passBand = PassBandEdge(rate, pulse.Alpha());
+    if (passBand > 0) equaliser.Breakpoints.push_back(passBand);
+    return equaliser;
 }
 
 ImpulseInterferenceMoments ImpulseInterferenceAtDecision(const ImpulseSource& source,

@@ -75,6 +75,15 @@ struct EqualiserResponse {
     std::vector<double> Breakpoints;
 };
 
+class DecisionPulse;
+
+// The whole equaliser of a regenerator section at the pulse's roll-off α, E_α(f)·C(f)
+// (DecisionPulse::Equaliser, the transversal part included), as the impulse
+// interference sees it: band edge (1 + α)·R/2, and a breakpoint where the raised
+// cosine's slope jumps, (1 − α)·R/2 (none at α = 1, where that is 0). The response
+// calls the pulse, which must outlive it. Does not throw.
+EqualiserResponse PulseEqualiser(const DecisionPulse& pulse);
+
 // Campbell's figures at the decision device for a source and an equaliser (the
 // calculator "Помеха" at one roll-off).
 struct ImpulseInterferenceMoments {

@@ -82,12 +82,23 @@ constexpr std::array<FieldSpec, 3> IsiFields{{
      FieldKind::Real, "число не меньше 0", "не меньше 0", NotNegative, "0"},
 }};
 
+constexpr std::array<FieldSpec, 2> ImpulseDensityFields{{
+    {"Points", "число точек M графика плотности вероятности импульсной помехи, нечетное", FieldKind::Integer,
+     "целое нечетное число от 3 до 199", "нечетное от 3 до 199",
+     [](double v) { return v >= 3 && v <= MaxImpulseDensityPoints && std::fmod(v, 2) == 1; }, "49"},
+    {"HalfRange",
+     "полуширина X графика плотности: x от -X до X, в единицах результата (мкВ при ResultScale = 10^6 в "
+     "input_app_2.txt); 0 - наименьшая X, за которой остается вероятность меньше 1e-6",
+     FieldKind::Real, "число не меньше 0", "не меньше 0", NotNegative, "0"},
+}};
+
 constexpr InputFileSpec SignalInput{SignalInputFile, SignalFields};
 constexpr InputFileSpec ChannelInput{ChannelInputFile, ChannelFields};
 constexpr InputFileSpec SourceInput{SourceInputFile, SourceFields};
 constexpr InputFileSpec EqualiserInput{EqualiserInputFile, EqualiserFields};
 constexpr InputFileSpec SpectrumInput{SpectrumInputFile, SpectrumFields};
 constexpr InputFileSpec IsiInput{IsiInputFile, IsiFields};
+constexpr InputFileSpec ImpulseDensityInput{ImpulseDensityInputFile, ImpulseDensityFields};
 
 }  // namespace
 
@@ -97,6 +108,7 @@ const InputFileSpec& SourceInputSpec() { return SourceInput; }
 const InputFileSpec& EqualiserInputSpec() { return EqualiserInput; }
 const InputFileSpec& SpectrumInputSpec() { return SpectrumInput; }
 const InputFileSpec& IsiInputSpec() { return IsiInput; }
+const InputFileSpec& ImpulseDensityInputSpec() { return ImpulseDensityInput; }
 
 model::SignalParameters ReadSignal(Workspace& workspace) {
     const std::vector<double> v = ReadInputFile(workspace, SignalInput);
@@ -110,24 +122,15 @@ model::SignalParameters ReadSignal(Workspace& workspace) {
 
 double ReadRollOff(Workspace& workspace) { return ReadInputFile(workspace, ChannelInput)[0]; }
 
-ImpulseSource ReadImpulseSource(Workspace& workspace) {
+model::ImpulseSource ReadImpulseSource(Workspace& workspace) {
     const std::vector<double> v = ReadInputFile(workspace, SourceInput);
-    ImpulseSource source;
+    model::ImpulseSource source;
     source.Amplitude = v[0];
     source.TimeConstant = v[1];
     source.RatePerSecond = v[2];
-    source.Sign = static_cast<Polarity>(static_cast<int>(v[3]));
-    source.Law = static_cast<AmplitudeLaw>(static_cast<int>(v[4]));
+    source.Polarity = static_cast<model::ImpulsePolarity>(static_cast<int>(v[3]));
+    source.Law = static_cast<model::ImpulseAmplitudeLaw>(static_cast<int>(v[4]));
     return source;
-}
-
-ImpulseMoments Moments(const ImpulseSource& source) {
-    ImpulseMoments moments;
-    const double u = source.Amplitude;
-    moments.MeanAmplitude = u;
-    moments.MeanSquare = source.Law == AmplitudeLaw::Exponential ? 2 * u * u : u * u;
-    moments.MeanEnergy = moments.MeanSquare * source.TimeConstant / 2;
-    return moments;
 }
 
 EqualiserParameters ReadEqualiser(Workspace& workspace) {
@@ -143,6 +146,11 @@ model::LineCodeChartParameters ReadSpectrumCharts(Workspace& workspace) {
 IsiParameters ReadIsiParameters(Workspace& workspace) {
     const std::vector<double> v = ReadInputFile(workspace, IsiInput);
     return IsiParameters{static_cast<int>(v[0]), static_cast<int>(v[1]), v[2]};
+}
+
+ImpulseDensityParameters ReadImpulseDensityParameters(Workspace& workspace) {
+    const std::vector<double> v = ReadInputFile(workspace, ImpulseDensityInput);
+    return ImpulseDensityParameters{static_cast<int>(v[0]), v[1]};
 }
 
 Section ReadSection(Workspace& workspace) {

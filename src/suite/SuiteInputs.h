@@ -2,12 +2,14 @@
 // The suite's input files and what the calculators make of them: the signal (14),
 // the channel's roll-off (12), the impulse source (10), the equaliser (13), the
 // charts of the line code's spectrum (5), the intersymbol interference's span and
-// density grid (6), read field by field (calc/InputFile.h),
+// density grid (6), the impulse interference's density grid (3), read field by field
+// (calc/InputFile.h),
 // and the regenerator section they describe together with the cable (11).
 
 #include <string_view>
 
 #include "calc/InputFile.h"
+#include "model/ImpulseNoise.h"
 #include "model/LineCodeSpectrum.h"
 #include "model/Link.h"
 
@@ -21,6 +23,7 @@ inline constexpr std::string_view SourceInputFile = "input_app_10.txt";
 inline constexpr std::string_view EqualiserInputFile = "input_app_13.txt";
 inline constexpr std::string_view SpectrumInputFile = "input_app_5.txt";
 inline constexpr std::string_view IsiInputFile = "input_app_6.txt";
+inline constexpr std::string_view ImpulseDensityInputFile = "input_app_3.txt";
 
 const InputFileSpec& SignalInputSpec();
 const InputFileSpec& ChannelInputSpec();
@@ -28,6 +31,7 @@ const InputFileSpec& SourceInputSpec();
 const InputFileSpec& EqualiserInputSpec();
 const InputFileSpec& SpectrumInputSpec();
 const InputFileSpec& IsiInputSpec();
+const InputFileSpec& ImpulseDensityInputSpec();
 
 // "input_app_14.txt": LineCode (1 AMI, 2 HDB3, 3 polar NRZ), Amplitude U0 (V, > 0),
 // DutyCycle d (0 < d ≤ 1), MarkProbability p (0 < p < 1).
@@ -36,28 +40,10 @@ model::SignalParameters ReadSignal(Workspace& workspace);
 // "input_app_12.txt": RollOff α of the raised-cosine target, 0 < α ≤ 1.
 double ReadRollOff(Workspace& workspace);
 
-enum class Polarity { OneSign = 1, RandomSign = 2 };
-enum class AmplitudeLaw { Fixed = 1, Exponential = 2 };
-
-// "input_app_10.txt": the impulse interference at the regenerator input.
-struct ImpulseSource {
-    double Amplitude = 0;      // U, V (the mean, for the exponential law), > 0
-    double TimeConstant = 0;   // τ, µs, of u(t) = U·exp(−t/τ), > 0
-    double RatePerSecond = 0;  // ν, impulses per second (Poisson), ≥ 0
-    Polarity Sign = Polarity::RandomSign;
-    AmplitudeLaw Law = AmplitudeLaw::Exponential;
-};
-ImpulseSource ReadImpulseSource(Workspace& workspace);
-
-// The moments of one impulse's amplitude A (the sign aside): E[A] = U and E[A²] = U²
-// for the fixed law, E[A] = U and E[A²] = 2U² for the exponential one; the mean
-// energy of an impulse u(t) = A·exp(−t/τ) on 1 Ω, E[A²]·τ/2 (V²·µs).
-struct ImpulseMoments {
-    double MeanAmplitude = 0;
-    double MeanSquare = 0;
-    double MeanEnergy = 0;
-};
-ImpulseMoments Moments(const ImpulseSource& source);
+// "input_app_10.txt": the impulse interference at the regenerator input: U (V, > 0),
+// τ (µs, > 0), ν (per second, ≥ 0), the polarity and the amplitude law, as the model
+// takes them.
+model::ImpulseSource ReadImpulseSource(Workspace& workspace);
 
 // "input_app_13.txt": NominalLength L_nom (km, ≥ 0), Taps N (0, or odd 3 … 63),
 // PhaseError ε (in T, −0.5 < ε < 0.5).
@@ -88,6 +74,18 @@ struct IsiParameters {
     double HalfRange = 0;
 };
 IsiParameters ReadIsiParameters(Workspace& workspace);
+
+// The largest number of points of the impulse interference's density.
+inline constexpr int MaxImpulseDensityPoints = 199;
+
+// "input_app_3.txt": Points M of the density (odd, 3 … MaxImpulseDensityPoints);
+// HalfRange X of its abscissa in the result unit of "input_app_2.txt", ≥ 0, 0 for the
+// least X outside which the probability is below 1e-6.
+struct ImpulseDensityParameters {
+    int Points = 0;
+    double HalfRange = 0;
+};
+ImpulseDensityParameters ReadImpulseDensityParameters(Workspace& workspace);
 
 // The section end to end: the cable of "input_app_11.txt", the equaliser of
 // "input_app_13.txt" and the signal of "input_app_14.txt", read in that order (the

@@ -1,5 +1,7 @@
 #include "suite/SuiteTexts.h"
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 namespace suite {
@@ -25,6 +27,57 @@ void SectionLines(PaneText& text, const Section& section) {
                      : "трансверсальный корректор на " + std::to_string(section.Equaliser.Taps) + " отводов";
     text.Line(equaliser);
     text.Line("Ошибка фазы стробирования epsilon = " + Num(section.Equaliser.PhaseError) + " T");
+}
+
+void ImpulseSourceLines(PaneText& text, const model::ImpulseSource& source) {
+    text.Line(
+        std::string("Амплитуда A: ") +
+        (source.Law == model::ImpulseAmplitudeLaw::Fixed ? "постоянная, U = "
+                                                         : "по экспоненциальному закону, среднее U = ") +
+        Num(source.Amplitude) + " В; знак " +
+        (source.Polarity == model::ImpulsePolarity::OneSign ? "один" : "случайный, + и - равновероятны"));
+    text.Line("Поток Пуассона, в среднем " + Num(source.RatePerSecond) + " импульсов в секунду");
+    text.Line("E[A] = " + Num(model::MeanImpulseAmplitude(source)) +
+              " В, E[A^2] = " + Num(model::MeanSquareImpulseAmplitude(source)) +
+              " В^2, средняя энергия импульса на 1 Ом E[A^2]·tau/2 = " +
+              Num(model::MeanImpulseEnergy(source)) + " В^2·мкс");
+}
+
+void SweepLine(PaneText& text, const NoiseSweep& sweep) {
+    text.Line("Коэффициенты скругления alpha_A = 0.00001 + (A-1)/s, A = 1 … s, s = " +
+              std::to_string(sweep.Parameters.SweepCount) +
+              " (input_app_2.txt), как в расчете шума: строка A - значение A графика «Шум»");
+}
+
+void NoiseFigureLine(PaneText& text) {
+    text.Line(
+        "(sigma_n - величина расчета шума: шум взвешен как H_alpha^2/K(L)^2 с АЧХ кабеля; поправка на форму "
+        "импульса, рассогласование L и L ном и |C|^2 отводов корректора в ней не учтены)");
+}
+
+std::string Log10Text(double log10) {
+    return std::isinf(log10) ? std::string(MinusInfinityWord) : Num(log10);
+}
+
+namespace {
+
+// exp() gives 0 below e^-745, and the least subnormal double is 4.9e-324.
+constexpr std::string_view UnderflowedBound = "<1e-323";
+
+}  // namespace
+
+std::string BoundedText(const model::BoundedValue& value) {
+    if (value.Resolved) return Num(value.Value);
+    if (!(value.Value > 0))
+        return value.Log10 == -std::numeric_limits<double>::infinity() ? Num(0)
+                                                                       : std::string(UnderflowedBound);
+    return "<" + Num(value.Value);
+}
+
+std::string BoundedLog10Text(const model::BoundedValue& value) {
+    if (value.Resolved || value.Log10 == -std::numeric_limits<double>::infinity())
+        return Log10Text(value.Log10);
+    return "<" + Num(value.Log10);
 }
 
 std::vector<double> MediumFrequencies(const MediumParameters& medium) {

@@ -347,6 +347,17 @@ TEST(ImpulseDistributionTest, DecisionErrorWithNoiseAloneIsTheGaussians) {
         model::SymbolLevelProbabilities(model::MakeSymbolChain(model::LineCode::PolarNrz, 0.5)), 30 * sigma);
     EXPECT_FALSE(deep.Resolved);
     EXPECT_GE(deep.Value, model::GaussianTail(30));
+    EXPECT_NEAR(deep.Log10, std::log10(deep.Value), 1e-12);
+    // h0/σ = 300: even the bound, about e^(−45000), lies below the least double; its
+    // logarithm is kept, between the Gaussian tail's and the exact Chernoff bound's
+    // exponent (the table of θ finds it within 5 %).
+    const auto abyss = model::DecisionErrorProbability(
+        z, model::LineCode::PolarNrz,
+        model::SymbolLevelProbabilities(model::MakeSymbolChain(model::LineCode::PolarNrz, 0.5)), 300 * sigma);
+    EXPECT_FALSE(abyss.Resolved);
+    EXPECT_EQ(abyss.Value, 0);
+    EXPECT_GE(abyss.Log10, model::Log10GaussianTail(300));
+    EXPECT_LE(abyss.Log10, -0.95 * 300 * 300 / 2 / std::numbers::ln10);
 }
 
 TEST(ImpulseDistributionTest, NoImpulsesAndNoNoiseIsAPointMass) {

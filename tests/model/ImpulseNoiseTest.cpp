@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "ImpulseReference.h"
+#include "model/DecisionPulse.h"
 #include "model/ImpulseNoise.h"
 
 namespace {
@@ -149,6 +150,28 @@ TEST(CampbellTest, IdealLowPassMatchesTheClosedForm) {
                 EXPECT_LT(m.SquareIntegralError, 1e-10 * m.SquareIntegral);
             }
         }
+    }
+}
+
+// A section whose equaliser is the raised cosine alone (no nominal cable to undo, a
+// pulse so short that its sinc is 1 to 1e-12, no taps): the pulse's equaliser gives
+// the interference of the reference raised cosine at every roll-off, α = 1 (no pass
+// band left) included, and its phase makes no difference to Campbell's figures.
+TEST(CampbellTest, PulseEqualiserIsTheRaisedCosineOfTheReferenceSection) {
+    model::LinkParameters link;
+    link.SymbolRate = 2.048;
+    link.Signal = {model::LineCode::Ami, 1.0, 1e-6, 0.5};
+    const ImpulseSource source = Source(ImpulseAmplitudeLaw::Exponential, ImpulsePolarity::OneSign);
+    for (const double alpha : {1e-5, 0.5, 1.0}) {
+        SCOPED_TRACE(alpha);
+        const model::DecisionPulse pulse(link, alpha);
+        const auto m = model::ImpulseInterferenceAtDecision(source, model::PulseEqualiser(pulse));
+        model::EqualiserResponse reference =
+            impulse_reference::RaisedCosine{link.SymbolRate, alpha}.Equaliser();
+        if (alpha == 1) reference.Breakpoints.clear();
+        const auto expected = model::ImpulseInterferenceAtDecision(source, reference);
+        EXPECT_NEAR(m.Variance / expected.Variance, 1, 1e-9);
+        EXPECT_NEAR(m.MeanShift / expected.MeanShift, 1, 1e-12);
     }
 }
 

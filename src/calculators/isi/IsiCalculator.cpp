@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <exception>
 #include <stdexcept>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "model/LineCode.h"
 #include "suite/NoiseSweep.h"
 #include "suite/SuiteInputs.h"
+#include "suite/SuiteTexts.h"
 #include "textdata/SiblingFiles.h"
 #include "textdata/Workspace.h"
 
@@ -112,12 +112,18 @@ SweepRow RowAt(const model::LinkParameters& link, const model::IsiCode& code, in
     return row;
 }
 
+// The most threads a sweep runs on: each holds a pulse, whose transforms at the least
+// roll-offs reach tens of megabytes.
+constexpr unsigned MostWorkers = 4;
+
 // The rows of the sweep, each roll-off on its own (a pulse, its interference, both
-// error probabilities), on the machine's processors.
+// error probabilities), shared among the processors: a roll-off that closes the eye
+// costs tens of times one that leaves it open. The first failure in the sweep's order
+// is the one reported.
 std::vector<SweepRow> SweepRows(const suite::Section& section, const model::IsiCode& code, int span,
                                 const suite::NoiseSweep& sweep) {
     std::vector<SweepRow> rows(sweep.RollOffs.size());
-    ForEachRow(rows.size(), [&](std::size_t a) {
+    ForEachRowInParallel(rows.size(), MostWorkers, [&](std::size_t a) {
         rows[a] = RowAt(section.Link, code, span, sweep.RollOffs[a], sweep.Deviations[a]);
     });
     return rows;
@@ -151,7 +157,7 @@ std::string Run(Workspace& workspace) {
     return "Межсимвольная помеха при alpha = " + Num(alpha) + ", S = " + std::to_string(in.Parameters.Span) +
            ": sigma_ISI = " + Num(s.Deviation * u) + " " + unit + ", D = " + Num(s.PeakDistortion * u) + " " +
            unit + ", раскрыв глаза " + Num(s.EyeOpening * u) + " " + unit +
-           ", с тепловым шумом log10 P_e = " + isicalc::Log10Text(density.Noisy.Log10) + "\nЗаписаны " +
+           ", с тепловым шумом log10 P_e = " + suite::Log10Text(density.Noisy.Log10) + "\nЗаписаны " +
            files[0].Name + ", " + files[1].Name + ", " + files[2].Name + ", " + files[3].Name + ", " +
            files[4].Name + "\n";
 }

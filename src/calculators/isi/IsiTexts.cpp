@@ -15,6 +15,9 @@
 
 namespace isicalc {
 
+using suite::Log10Text;
+using suite::MinusInfinityWord;
+
 namespace {
 
 constexpr int ChartLevels = 20;
@@ -57,19 +60,6 @@ void InterferenceLines(PaneText& text, const Inputs& in) {
         "точный,");
     text.Line("по цепи Маркова кодера: символы a = -1, 0, +1 с их зависимостью, вероятность единицы p = " +
               Num(in.Section.Signal.MarkProbability));
-}
-
-// SUITE's one line on what the thermal noise figure leaves out.
-void NoiseFigureLine(PaneText& text) {
-    text.Line(
-        "(sigma_n - величина расчета шума: шум взвешен как H_alpha^2/K(L)^2 с АЧХ кабеля; поправка на форму "
-        "импульса, рассогласование L и L ном и |C|^2 отводов корректора в ней не учтены)");
-}
-
-void SweepLine(PaneText& text, const Inputs& in) {
-    text.Line("Коэффициенты скругления alpha_A = 0.00001 + (A-1)/s, A = 1 … s, s = " +
-              std::to_string(in.Sweep->Parameters.SweepCount) +
-              " (input_app_2.txt), как в расчете шума: строка A - значение A графика «Шум»");
 }
 
 void ProbabilityColumnsLine(PaneText& text) {
@@ -151,10 +141,6 @@ std::string LevelName(int level) { return level > 0 ? "+1" : level < 0 ? "-1" : 
 
 }  // namespace
 
-std::string Log10Text(double log10) {
-    return std::isinf(log10) ? std::string(MinusInfinityWord) : Num(log10);
-}
-
 std::string DensityChartText(const Inputs& in, const DensityCase& d) {
     std::vector<double> w(d.Density.Density.size());
     for (std::size_t j = 0; j < w.size(); ++j) w[j] = d.Density.Density[j] / in.Unit.Scale;
@@ -218,7 +204,7 @@ std::string DensityTableText(const Inputs& in, const DensityCase& d) {
     text.Line("СКО теплового шума sigma_n(alpha) = " + Num(d.NoiseDeviation * u) + " " + unit +
               " - по формуле расчета шума при alpha = " + Num(d.Alpha) +
               " (input_app_2.txt, output_app_11_dachx.txt)");
-    NoiseFigureLine(text);
+    suite::NoiseFigureLine(text);
     text.Line("при помехе и гауссовом тепловом шуме sigma_n вместе: " + ProbabilityText(d.Noisy));
     text.Line();
 
@@ -288,7 +274,7 @@ std::string SweepIsiText(const Inputs& in, const std::vector<SweepRow>& rows) {
     text.Title("Межсимвольная помеха на входе решающего устройства по коэффициенту скругления (программа 6)");
     text.Line("Кнопка «Gд мсп»: СКО, пиковое значение, раскрыв глаза и вероятность ошибки от одной помехи");
     InterferenceLines(text, in);
-    SweepLine(text, in);
+    suite::SweepLine(text, *in.Sweep);
     text.Line(
         "h0 - отсчет импульса в момент стробирования; sigma_ISI - СКО помехи относительно среднего; D - "
         "пиковое значение |I|;");
@@ -337,9 +323,9 @@ std::string SweepIsiNoiseText(const Inputs& in, const std::vector<SweepRow>& row
     text.Title("Тепловой шум и межсимвольная помеха вместе на входе решающего устройства (программа 6)");
     text.Line("Кнопка «Gш ку мсп»: СКО суммарной помехи и вероятность ошибки от шума и межсимвольной помехи");
     InterferenceLines(text, in);
-    SweepLine(text, in);
+    suite::SweepLine(text, *in.Sweep);
     text.Line("sigma_n - СКО теплового шума из output_app_2_cdn.txt (расчет шума, значение A)");
-    NoiseFigureLine(text);
+    suite::NoiseFigureLine(text);
     text.Line(
         "sigma_ISI - СКО межсимвольной помехи относительно среднего; sigma = sqrt(sigma_n^2 + sigma_ISI^2)");
     text.Line("P_e - вероятность ошибки при гауссовом шуме sigma_n и точном законе межсимвольной помехи; " +

@@ -60,10 +60,4 @@ std::string DensityGraphText(const Inputs& inputs, const DensityCase& density);
 std::string SweepIsiText(const Inputs& inputs, const std::vector<SweepRow>& rows);
 std::string SweepIsiNoiseText(const Inputs& inputs, const std::vector<SweepRow>& rows);
 
-// The word that stands for log10 P_e = −∞ (P_e exactly 0) in the texts: "-inf" would
-// read as a value that went wrong.
-inline constexpr std::string_view MinusInfinityWord = "-беск.";
-// A decimal logarithm as the texts write it: the suite's notation, or that word.
-std::string Log10Text(double log10);
-
 }  // namespace isicalc

@@ -19,7 +19,7 @@ constexpr int SamplesPerTimeConstant = 5;
 
 std::string Run(Workspace& workspace) {
     const MediumParameters medium = ReadMediumParameters(workspace);
-    const suite::ImpulseSource source = suite::ReadImpulseSource(workspace);
+    const model::ImpulseSource source = suite::ReadImpulseSource(workspace);
     const std::array<FileContent, 2> files{{
         {std::string(files::InterferenceImpulse), SourceImpulseText(medium, source)},
         {std::string(files::InterferenceResponse), SourceSpectrumText(medium, source)},
@@ -39,24 +39,15 @@ constexpr std::array<CalculatorFile, 2> Writes{{
      "спектр импульса помехи |Gu(f)|/Gu(0) на частотах АЧХ участка, моменты амплитуды (верхнее поле)"},
 }};
 
-void SourceLines(PaneText& text, const suite::ImpulseSource& source) {
-    const suite::ImpulseMoments moments = suite::Moments(source);
+void SourceLines(PaneText& text, const model::ImpulseSource& source) {
     text.Line("Импульс помехи на входе регенератора u(t) = A·exp(-t/tau), t ≥ 0, tau = " +
               Num(source.TimeConstant) + " мкс");
-    text.Line(std::string("Амплитуда A: ") +
-              (source.Law == suite::AmplitudeLaw::Fixed ? "постоянная, U = "
-                                                        : "по экспоненциальному закону, среднее U = ") +
-              Num(source.Amplitude) + " В; знак " +
-              (source.Sign == suite::Polarity::OneSign ? "один" : "случайный, + и - равновероятны"));
-    text.Line("Поток Пуассона, в среднем " + Num(source.RatePerSecond) + " импульсов в секунду");
-    text.Line("E[A] = " + Num(moments.MeanAmplitude) + " В, E[A^2] = " + Num(moments.MeanSquare) +
-              " В^2, средняя энергия импульса на 1 Ом E[A^2]·tau/2 = " + Num(moments.MeanEnergy) +
-              " В^2·мкс");
+    suite::ImpulseSourceLines(text, source);
 }
 
 }  // namespace
 
-std::string SourceImpulseText(const MediumParameters& medium, const suite::ImpulseSource& source) {
+std::string SourceImpulseText(const MediumParameters& medium, const model::ImpulseSource& source) {
     const int count = TimeConstants * SamplesPerTimeConstant + 1;
     std::vector<double> values(static_cast<std::size_t>(count));
     PaneText text(static_cast<std::size_t>(count));
@@ -68,30 +59,29 @@ std::string SourceImpulseText(const MediumParameters& medium, const suite::Impul
     text.Header("N", {"t/tau", "t, мкс", "u(t)/U"});
     for (int m = 0; m < count; ++m) {
         const double u = static_cast<double>(m) / SamplesPerTimeConstant;
-        values[static_cast<std::size_t>(m)] = std::exp(-u);
-        text.Row(static_cast<std::size_t>(m + 1),
-                 {u, u * source.TimeConstant, values[static_cast<std::size_t>(m)]});
+        const double t = u * source.TimeConstant;
+        values[static_cast<std::size_t>(m)] = model::ImpulseWaveform(source, t) / source.Amplitude;
+        text.Row(static_cast<std::size_t>(m + 1), {u, t, values[static_cast<std::size_t>(m)]});
     }
     text.Line();
     text.Raw(TextChartText("График u(t)/U", values, {12, "0", std::to_string(TimeConstants), "t/tau", ""}));
     return text.Take();
 }
 
-std::string SourceSpectrumText(const MediumParameters& medium, const suite::ImpulseSource& source) {
+std::string SourceSpectrumText(const MediumParameters& medium, const model::ImpulseSource& source) {
     const std::vector<double> frequencies = suite::MediumFrequencies(medium);
     const double tau = source.TimeConstant;
     std::vector<double> relative(frequencies.size());
     PaneText text(frequencies.size());
     text.Title("Спектр импульса помехи (программа 10)");
     SourceLines(text, source);
-    text.Line(
-        std::string("Gu(f) = A·tau/(1 + j·2·pi·f·tau), |Gu(f)|/Gu(0) = 1/sqrt(1 + (2·pi·f·tau)^2); -3 дБ на частоте ") +
-        "1/(2·pi·tau) = " + Num(1 / (2 * std::numbers::pi * tau)) + " МГц");
+    text.Line(std::string("Gu(f) = A·tau/(1 + j·2·pi·f·tau), |Gu(f)|/Gu(0) = 1/sqrt(1 + (2·pi·f·tau)^2); -3 "
+                          "дБ на частоте ") +
+              "1/(2·pi·tau) = " + Num(1 / (2 * std::numbers::pi * tau)) + " МГц");
     text.Line();
     text.Header("i", {"f, МГц", "f/R", "|Gu(f)|/Gu(0)"});
     for (std::size_t i = 0; i < frequencies.size(); ++i) {
-        const double omegaTau = 2 * std::numbers::pi * frequencies[i] * tau;
-        relative[i] = 1 / std::sqrt(1 + omegaTau * omegaTau);
+        relative[i] = model::ImpulseSpectrumMagnitude(source, frequencies[i]);
         text.Row(i + 1, {frequencies[i], frequencies[i] / medium.SymbolRate, relative[i]});
     }
     text.Line();
