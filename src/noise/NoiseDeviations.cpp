@@ -199,8 +199,8 @@ NoiseDeviations ComputeNoiseDeviationsChecked(const NoiseParameters& parameters,
 
 float NoiseDeviationAtRollOff(const NoiseParameters& parameters, const ChannelResponse& response,
                               float alpha) {
-    if (!(alpha > 0 && alpha < 1)) {
-        throw Exception("Коэффициент скругления " + FormatFloat(alpha) + " вне интервала (0, 1)");
+    if (!(alpha > 0 && alpha <= 1)) {
+        throw Exception("Коэффициент скругления " + FormatFloat(alpha) + " вне интервала (0, 1]");
     }
     CheckResponseCount(parameters.ResponseCount);
     if (const std::optional<float> plain = SingleRow<PlainArithmetic>(parameters, response, alpha))

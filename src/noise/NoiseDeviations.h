@@ -70,7 +70,7 @@ std::optional<NoiseDeviations> ComputeNoiseDeviationsPlain(const NoiseParameters
 // under the root: "sqrt: DOMAIN error" is reported and D is NaN; a noise factor
 // beyond the double range: "pow: OVERFLOW error" is reported. ResponseCount outside
 // 0..199 throws the range Exception of NoiseInputs.h, and alpha not in the open
-// interval (0, 1) (or not a number) throws Exception, both before anything is
+// interval (0, 1] (or not a number) throws Exception, both before anything is
 // computed.
 float NoiseDeviationAtRollOff(const NoiseParameters& parameters, const ChannelResponse& response,
                               float alpha);

@@ -28,7 +28,7 @@ struct NoiseSweep {
 // positive number.
 NoiseSweep ReadNoiseSweep(Workspace& workspace);
 
-// σn at `alpha` (0 < α < 1), V: one row of the noise analysis on "input_app_2.txt"
+// σn at `alpha` (0 < α ≤ 1), V: one row of the noise analysis on "input_app_2.txt"
 // and "output_app_11_dachx.txt", as the sweep computes its rows. Throws what the
 // readers and the noise computation throw.
 double ThermalNoiseAt(Workspace& workspace, const NoiseSweep& sweep, double alpha);

@@ -118,7 +118,8 @@ TEST(SuiteCalculatorsTest, TemplatesRunAndWriteEveryFile) {
         for (const CalculatorFile& file : calculator->Writes) {
             const std::string& bytes = workspace.Files.at(std::string(file.Name));
             EXPECT_NE(bytes, "earlier") << file.Name;
-            EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(bytes)), bytes) << file.Name;
+            // A character the code page lacks (≥, α, τ) would have become "?".
+            EXPECT_EQ(bytes.find('?'), std::string::npos) << file.Name;
             EXPECT_EQ(bytes.find('\n'), bytes.find("\r\n") + 1) << file.Name;
         }
     }

@@ -40,7 +40,7 @@ constexpr std::array<CalculatorFile, 2> Writes{{
 }};
 
 void SourceLines(PaneText& text, const model::ImpulseSource& source) {
-    text.Line("Импульс помехи на входе регенератора u(t) = A·exp(-t/tau), t ≥ 0, tau = " +
+    text.Line("Импульс помехи на входе регенератора u(t) = A·exp(-t/tau), t >= 0, tau = " +
               Num(source.TimeConstant) + " мкс");
     suite::ImpulseSourceLines(text, source);
 }

@@ -118,8 +118,8 @@ std::vector<double> SweepNoise(const MemoryWorkspace& w) {
 }
 
 // The columns of output_app_33.txt and output_app_34.txt.
-enum Isi33 { Alpha33, H0_33, Deviation33, Peak33, Eye33, Pe33, Log33 };
-enum Isi34 { Alpha34, H0_34, Noise34, Deviation34, Total34, Pe34, Log34 };
+enum Isi33 { Alpha33, HZero33, Deviation33, Peak33, Eye33, Pe33, Log33 };
+enum Isi34 { Alpha34, HZero34, Noise34, Deviation34, Total34, Pe34, Log34 };
 
 // log10 Q(x), Q the Gaussian tail: erfc where a double holds it, else its
 // asymptotic series (four terms: relative error below 1e-13 at x ≥ 30).
