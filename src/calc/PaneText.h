@@ -40,6 +40,9 @@ public:
     // A row whose last cell is a word, right-aligned in a number's column: what a
     // table writes where its number has no finite value ("-беск." for a logarithm of 0).
     void Row(std::size_t index, std::span<const double> values, std::string_view lastWordUtf8);
+    // The same with several words after the numbers, each in a number's column.
+    void Row(std::size_t index, std::span<const double> values,
+             std::span<const std::string_view> lastWordsUtf8);
     // Bytes already in the code page, as they stand (each line end in them CR LF).
     void Raw(std::string_view bytes);
 
