@@ -56,7 +56,9 @@ public:
         const double none = std::exp(-d.LatticeRate);
         const double mean = d.SmoothMean;
         const double deviation = d.SmoothDeviation;
-        // The Gaussian part's tail above edge i (the lower edge of cell i).
+        // Edge i is the lower edge of cell i, whose centre is node firstNode + i (node m
+        // at m·Δx). For σ_G = 0 the Gaussian part is the point μ_G split between the
+        // two nodes around it, as the lattice lays it.
         const auto firstNode = static_cast<long long>(std::llround((low_ + width_ / 2) / width_));
         const double position = mean / width_;
         const double node = std::floor(position);

@@ -42,7 +42,7 @@
 // so (Resolved = false). P_e is carried by its decimal logarithm wherever a double
 // cannot hold it.
 //
-// Accuracy: against a seeded simulation of 10^6 decisions within its confidence
+// Accuracy: against a seeded simulation of 4·10^5 decisions within its confidence
 // interval (tests/model/CombinedErrorTest.cpp); the sweep's options (2^13 cells, 256
 // bins, the interference's grid of 512 bins) agree with 2^16 cells and 8192 bins to
 // 1 % of P_e wherever it is resolved, over the demo's whole sweep at S = 20 and

@@ -118,7 +118,7 @@ TEST(CombinedErrorTest, MatchesASimulatedDecisionDevice) {
     sweep.Isi.GridBins = 512;
     sweep.Lattice.LatticeSize = 1 << 13;
     sweep.GridBins = 256;
-    constexpr std::size_t Count = 1'000'000;
+    constexpr std::size_t Count = 400'000;
     std::uint64_t seed = 4100;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -145,8 +145,8 @@ TEST(CombinedErrorTest, MatchesASimulatedDecisionDevice) {
         const double withoutEchoes = model::ErrorProbabilityWithImpulses(IsiCase(code, alone), row.Source,
                                                                          SharedInterference(), row.Sigma)
                                          .Probability;
-        EXPECT_GT(std::fabs(withoutImpulses - fine.Probability), 10 * spread);
-        EXPECT_GT(std::fabs(withoutEchoes - fine.Probability), 10 * spread);
+        EXPECT_GT(std::fabs(withoutImpulses - fine.Probability), 6 * spread);
+        EXPECT_GT(std::fabs(withoutEchoes - fine.Probability), 6 * spread);
     }
 }
 

@@ -150,7 +150,7 @@ std::vector<double> RollOffs(std::size_t count) {
 // The columns of output_app_4_ddia.txt.
 enum Column { Alpha, H0, Noise, Impulse, Isi, Total, Protection, Pe, Log10 };
 // Of output_app_34.txt.
-enum Isi34 { Alpha34, H0_34, Noise34, Deviation34, Total34, Pe34, Log34 };
+enum Isi34 { Alpha34, Height34, Noise34, Deviation34, Total34, Pe34, Log34 };
 
 // L = L_nom, no taps, ε = 0 and no impulses: the thermal noise is all there is, so
 // the least total deviation lies between the neighbours of the least noise of the
@@ -211,7 +211,7 @@ TEST(OptimumFilesTest, WithoutImpulsesTheErrorProbabilityIsCalculatorSixs) {
             EXPECT_EQ(rows[a].Values[Pe], isi[a].Values[Pe34]);
             EXPECT_EQ(rows[a].Values[Log10], isi[a].Values[Log34]);
             EXPECT_EQ(rows[a].Values[Isi], isi[a].Values[Deviation34]);
-            EXPECT_EQ(rows[a].Values[H0], isi[a].Values[H0_34]);
+            EXPECT_EQ(rows[a].Values[H0], isi[a].Values[Height34]);
         }
     }
 }
