@@ -43,10 +43,11 @@
 // cannot hold it.
 //
 // Accuracy: against a seeded simulation of 4·10^5 decisions within its confidence
-// interval (tests/model/CombinedErrorTest.cpp); the sweep's options (2^13 cells, 256
+// interval (tests/model/CombinedErrorTest.cpp); the sweep's options (2^12 cells, 256
 // bins, the interference's grid of 512 bins) agree with 2^16 cells and 8192 bins to
-// 1 % of P_e wherever it is resolved, over the demo's whole sweep at S = 20 and
-// S = 100. The bound beyond the floor may lie decades above the true value (Chernoff).
+// 0.5 % of P_e wherever it is resolved over the demo's whole sweep at S = 20 and
+// S = 100, to 2 % for fixed one-sign impulses (whose tail has cliffs). The bound
+// beyond the floor may lie decades above the true value (Chernoff).
 
 #include <cstddef>
 

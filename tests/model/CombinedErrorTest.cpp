@@ -116,7 +116,7 @@ TEST(CombinedErrorTest, MatchesASimulatedDecisionDevice) {
     };
     model::CombinedErrorOptions sweep;
     sweep.Isi.GridBins = 512;
-    sweep.Lattice.LatticeSize = 1 << 13;
+    sweep.Lattice.LatticeSize = 1 << 12;
     sweep.GridBins = 256;
     constexpr std::size_t Count = 400'000;
     std::uint64_t seed = 4100;

@@ -33,14 +33,15 @@ namespace {
 using optimum::Optimum;
 using optimum::Row;
 
-// The sweep's error probability: a lattice of 2^13 cells and 256 bins of the
-// interference's range (within 1 % of 2^16 cells and 8192 bins wherever P_e is
-// resolved, over the demo's sweep at S = 20 and S = 100, at a tenth of the time), the
-// grid of a closed eye as calculator 6 takes it over its sweep.
+// The sweep's error probability: a lattice of 2^12 cells and 256 bins of the
+// interference's range (within 0.5 % of 2^16 cells and 8192 bins wherever P_e is
+// resolved over the demo's sweep at S = 20 and S = 100, 2 % for fixed one-sign
+// impulses, at a tenth of the time), the grid of a closed eye as calculator 6 takes
+// it over its sweep.
 model::CombinedErrorOptions SweepOptions() {
     model::CombinedErrorOptions options;
     options.Isi.GridBins = 512;
-    options.Lattice.LatticeSize = std::size_t{1} << 13;
+    options.Lattice.LatticeSize = std::size_t{1} << 12;
     options.GridBins = 256;
     return options;
 }
