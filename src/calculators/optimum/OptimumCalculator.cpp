@@ -179,9 +179,9 @@ void ForEachRow(std::size_t count, const std::function<void(std::size_t)>& row) 
         if (failure) std::rethrow_exception(failure);
 }
 
-// The best row of the sweep by the criterion. Criterion 2 ranks by log10 P_e; rows
-// whose P_e lies below the impulse law's floor (only bounded) rank first, and among
-// them the least σ_Σ decides, as it does among rows with P_e exactly 0.
+// The best row of the sweep by the criterion. Criterion 2 ranks by log10 P_e: rows
+// with P_e exactly 0 first, then rows whose P_e lies below the impulse law's floor
+// (only bounded); within either group the least σ_Σ decides.
 std::size_t BestRow(const std::vector<Row>& rows, suite::OptimumCriterion criterion, bool* byDeviation) {
     *byDeviation = false;
     const auto leastDeviation = [&](const std::function<bool(const Row&)>& among) {
@@ -192,16 +192,16 @@ std::size_t BestRow(const std::vector<Row>& rows, suite::OptimumCriterion criter
     };
     if (criterion == suite::OptimumCriterion::LeastDeviation)
         return leastDeviation([](const Row&) { return true; });
-    const std::size_t bounded = leastDeviation([](const Row& r) { return !r.ErrorProbability.Resolved; });
-    if (bounded < rows.size()) {
-        *byDeviation = true;
-        return bounded;
-    }
     const std::size_t impossible =
         leastDeviation([](const Row& r) { return std::isinf(r.ErrorProbability.Log10); });
     if (impossible < rows.size()) {
         *byDeviation = true;
         return impossible;
+    }
+    const std::size_t bounded = leastDeviation([](const Row& r) { return !r.ErrorProbability.Resolved; });
+    if (bounded < rows.size()) {
+        *byDeviation = true;
+        return bounded;
     }
     std::size_t best = 0;
     for (std::size_t a = 1; a < rows.size(); ++a)
@@ -241,10 +241,12 @@ Optimum FindOptimum(Workspace& workspace, const optimum::Inputs& in, const model
         o.Low = o.High = alpha;
     }
     o.At = RowAt(in, code, alpha, noiseAt(alpha), true);
-    // Decided among rows whose P_e is below the floor: a refinement that left them
-    // keeps the row.
-    if (o.ByDeviation && o.Refined && o.At.ErrorProbability.Resolved &&
-        !std::isinf(o.At.ErrorProbability.Log10)) {
+    // Decided by σ_Σ among rows of P_e exactly 0, or below the floor: a refinement
+    // that left their group keeps the row.
+    const auto group = [](const Row& r) {
+        return std::isinf(r.ErrorProbability.Log10) ? 0 : r.ErrorProbability.Resolved ? 2 : 1;
+    };
+    if (o.ByDeviation && o.Refined && group(o.At) > group(rows[o.GridRow])) {
         alpha = alphas[o.GridRow];
         o.Refined = false;
         o.At = RowAt(in, code, alpha, noiseAt(alpha), true);
