@@ -35,6 +35,17 @@
 //  With ν = 0 there is no impulse: P_e is IsiCase::ErrorProbability(σn), called as it
 //  is, so it is exactly the intersymbol interference with the Gaussian noise.
 //
+// Why not the intersymbol interference's contour integral with the impulses'
+// characteristic function multiplied into its integrand: the contour needs about
+// (the tilted law's width)/σn nodes, each a pass over the chain, and with impulses
+// the tilt is held below the pole of the exponential law (1/(U·max y)), so the
+// tilted interference and impulses stay as wide as the echoes and the impulses —
+// ten thousand σn on the demo's section, where σn is 5 µV; and its bound of the
+// aliasing rests on the log-concavity of the Gaussian tail, which a sum of Poisson
+// impulses does not have. The split above keeps the contour where it is exact (the
+// Gaussian part) and looks the impulses up where their lattice is (smooth on its
+// cells), at a cost of one impulse law and a grid of the interference per roll-off.
+//
 // Resolution. R is known where the lattice's cells are resolved (above its floor);
 // beyond, only bounded (the Chernoff bound of Z or the last resolved tail). P_e
 // lies between the resolved part (Log10Lower) and the whole (Log10); when the bounded
