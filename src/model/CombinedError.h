@@ -25,11 +25,13 @@
 //  - The second is E[R(m + w)] over the interference: R(x) = P(Z beyond x, J ≠ 0) is
 //    the lattice's tail less e^−Λ times G's at every cell edge, smooth on the scale of
 //    the impulses; w ≥ 0 is how far a sequence leaves the sample from its worst case
-//    m (IsiDetail.h), on a grid of GridBins bins over its whole range with each
-//    step's shift split between the two nearest points (masses and means exact). The
-//    chain is tilted by exp(−θw), θ the secant slope of −ln R over the range that
-//    matters, so that the split's spread acts on R·exp(θw), which varies slowly, and
-//    not on R, whose tail it would inflate by about exp(θ²·Var/2).
+//    m (IsiDetail.h), on a grid of GridBins bins from 0 to where R stops being
+//    resolved (or the whole range), each step's shift split between the two nearest
+//    points (masses and means exact), what lies beyond bounded by R at the grid's
+//    end. Where the eye is open the chain is tilted by exp(−θw), θ the secant slope
+//    of −ln R over the grid, so that the split's spread acts on R·exp(θw), which
+//    varies slowly, and not on R, whose tail it would inflate by about
+//    exp(θ²·Var/2); a closed eye is not, R being flat beyond the threshold.
 //  Where the first is below 1e-12 of the second by the worst case's Q(m/σ_G) alone,
 //  it is not computed (an open eye against impulses).
 //  With ν = 0 there is no impulse: P_e is IsiCase::ErrorProbability(σn), called as it
