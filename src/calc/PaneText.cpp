@@ -68,9 +68,14 @@ void PaneText::Row(std::size_t index, std::span<const double> values) {
 }
 
 void PaneText::Row(std::size_t index, std::span<const double> values, std::string_view lastWordUtf8) {
+    Row(index, values, std::span<const std::string_view>(&lastWordUtf8, 1));
+}
+
+void PaneText::Row(std::size_t index, std::span<const double> values,
+                   std::span<const std::string_view> lastWordsUtf8) {
     Row(index, values);
     bytes_.resize(bytes_.size() - LineEnd.size());
-    Cell(bytes_, Utf8ToCp1251(lastWordUtf8), NumberWidth);
+    for (const std::string_view word : lastWordsUtf8) Cell(bytes_, Utf8ToCp1251(word), NumberWidth);
     bytes_ += LineEnd;
 }
 

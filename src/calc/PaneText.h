@@ -43,6 +43,9 @@ public:
     // A row of cells written out already (numbers in the suite's notation, words,
     // bounds such as "<1e-13"), each right-aligned in a number's column.
     void TextRow(std::size_t index, std::span<const std::string> cellsUtf8);
+    // The same with several words after the numbers, each in a number's column.
+    void Row(std::size_t index, std::span<const double> values,
+             std::span<const std::string_view> lastWordsUtf8);
     // Bytes already in the code page, as they stand (each line end in them CR LF).
     void Raw(std::string_view bytes);
 

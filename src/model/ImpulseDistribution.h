@@ -140,6 +140,11 @@ public:
     double HalfRange(double probability) const;
 
     const ImpulseDistributionDiagnostics& Diagnostics() const { return diagnostics_; }
+    // The cell masses in window order, cell i centred on WindowLow + (i + ½)·CellWidth,
+    // as the inversion left them (rounding noise of either sign below CellFloor); for
+    // computations that combine this law with another on its lattice. Empty for the
+    // point mass (no impulses, no noise).
+    const std::vector<double>& LatticeMasses() const { return cells_; }
 
     // The Chernoff bounds min over θ > 0 of exp(K(θ) − θ·t) of P(Z > t), and of
     // exp(K(−θ) + θ·t) of P(Z < t), with K(θ) = ln E[exp(θZ)] from a histogram of y

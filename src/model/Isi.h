@@ -251,12 +251,22 @@ public:
     // one below 1e-100·h0, or options out of range; never for a probability too small
     // for a double.
     IsiErrorProbability ErrorProbability(double noiseDeviation, const IsiErrorOptions& options = {}) const;
+    // The same with the Gaussian noise's mean at noiseMean (V, finite) instead of 0:
+    // every sample moves by it, so the margins to the lower thresholds grow by it and
+    // those to the upper ones shrink (a one-sign impulse stream's mean shift, say).
+    // ErrorProbability(σ) is ShiftedErrorProbability(0, σ) bit for bit. Throws as
+    // ErrorProbability does, and for a mean that is not finite.
+    IsiErrorProbability ShiftedErrorProbability(double noiseMean, double noiseDeviation,
+                                                const IsiErrorOptions& options = {}) const;
 
     // The fine-grid law (see IsiDistribution): Step = D/halfBins. Throws
     // std::invalid_argument for halfBins outside 16 … 1 000 000.
     IsiDistribution Distribution(int halfBins = DefaultIsiHalfBins) const;
 
     struct Impl;
+    // The passes' plans, for the model's own computations over the chain
+    // (model/IsiDetail.h, which nothing outside src/model includes).
+    const Impl& Internals() const { return *impl_; }
 
 private:
     std::unique_ptr<Impl> impl_;

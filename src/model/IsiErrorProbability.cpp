@@ -280,8 +280,15 @@ PartValue GridPart(const Functional& f, double logLevel, double m, double sigma,
 }  // namespace
 
 IsiErrorProbability IsiCase::ErrorProbability(double noiseDeviation, const IsiErrorOptions& options) const {
+    return ShiftedErrorProbability(0, noiseDeviation, options);
+}
+
+IsiErrorProbability IsiCase::ShiftedErrorProbability(double noiseMean, double noiseDeviation,
+                                                     const IsiErrorOptions& options) const {
     const Impl& impl = *impl_;
     const IsiCode& code = *impl.Code;
+    if (!std::isfinite(noiseMean))
+        throw std::invalid_argument("IsiCase::ErrorProbability: the noise's mean must be a finite number");
     if (!(noiseDeviation >= 0 && std::isfinite(noiseDeviation)))
         throw std::invalid_argument("IsiCase::ErrorProbability: the noise deviation must be 0 or positive");
     if (noiseDeviation > 0 && noiseDeviation < 1e-100 * impl.H0)
@@ -301,19 +308,24 @@ IsiErrorProbability IsiCase::ErrorProbability(double noiseDeviation, const IsiEr
         const Functional& opposite = impl.For(margin.Level, -sign);
         const double logLevel = std::log(code.LevelProbability(margin.Level));
         const double logWorst = impl.LogWorst[Impl::Slot(margin.Level, sign)];
+        // The noise's mean moves every sample: away from a lower threshold, towards an
+        // upper one (a zero mean adds a zero of either sign, which changes no bit).
+        const double shift = margin.Side < 0 ? noiseMean : -noiseMean;
+        const double worstMargin = margin.Margin + shift;
         // The margin as the recursion sums it, so that every path's is m + w.
-        const double m = margin.Side < 0 ? margin.Level * impl.H0 + f.Minimum - margin.Threshold
-                                         : margin.Threshold - margin.Level * impl.H0 + f.Minimum;
+        const double m = (margin.Side < 0 ? margin.Level * impl.H0 + f.Minimum - margin.Threshold
+                                          : margin.Threshold - margin.Level * impl.H0 + f.Minimum) +
+                         shift;
         PartValue value;
         double logWorstCase = -Infinity;
         if (sigma == 0) {
-            if (margin.Margin > 0)
+            if (worstMargin > 0)
                 value = ExactPart(-Infinity);
-            else if (margin.Margin == 0)
+            else if (worstMargin == 0)
                 value = ExactPart(logWorst);
             else
                 value = GridPart(f, logLevel, m, 0, options.GridBins);
-            if (margin.Margin <= 0) logWorstCase = logWorst;
+            if (worstMargin <= 0) logWorstCase = logWorst;
         } else {
             logWorstCase = logWorst + LogGaussianTail(m / sigma);
             if (f.Range == 0) {

@@ -92,6 +92,25 @@ constexpr std::array<FieldSpec, 2> ImpulseDensityFields{{
      FieldKind::Real, "число не меньше 0", "не меньше 0", NotNegative, "0"},
 }};
 
+constexpr std::array<FieldSpec, 4> OptimumFields{{
+    {"Criterion",
+     "критерий оптимального коэффициента скругления: 1 - минимум СКО суммарной помехи, 2 - минимум "
+     "вероятности ошибки",
+     FieldKind::Integer, "целое число 1 или 2", "1 или 2", OneOrTwo, "2"},
+    {"PointsPerTrace",
+     "число точек p на след глаз-диаграммы (тактовый интервал T), нечетное; окно графика ставит точки через "
+     "50 div p шагов и при p больше 50 ничего не рисует",
+     FieldKind::Integer, "целое нечетное число от 3 до 49", "нечетное от 3 до 49",
+     [](double v) { return v >= 3 && v <= MaxEyePointsPerTrace && std::fmod(v, 2) == 1; }, "21"},
+    {"Traces",
+     "число следов m глаз-диаграммы, четное: худшие последовательности символов и случайные, вторая половина "
+     "- первая с обратным знаком",
+     FieldKind::Integer, "целое четное число от 4 до 1000", "четное от 4 до 1000",
+     [](double v) { return v >= 4 && v <= MaxEyeTraces && std::fmod(v, 2) == 0; }, "32"},
+    {"Seed", "начальное значение датчика случайных последовательностей символов глаз-диаграммы",
+     FieldKind::Integer, "целое число не меньше 0", "не меньше 0", NotNegative, "1"},
+}};
+
 constexpr InputFileSpec SignalInput{SignalInputFile, SignalFields};
 constexpr InputFileSpec ChannelInput{ChannelInputFile, ChannelFields};
 constexpr InputFileSpec SourceInput{SourceInputFile, SourceFields};
@@ -99,6 +118,7 @@ constexpr InputFileSpec EqualiserInput{EqualiserInputFile, EqualiserFields};
 constexpr InputFileSpec SpectrumInput{SpectrumInputFile, SpectrumFields};
 constexpr InputFileSpec IsiInput{IsiInputFile, IsiFields};
 constexpr InputFileSpec ImpulseDensityInput{ImpulseDensityInputFile, ImpulseDensityFields};
+constexpr InputFileSpec OptimumInput{OptimumInputFile, OptimumFields};
 
 }  // namespace
 
@@ -109,6 +129,7 @@ const InputFileSpec& EqualiserInputSpec() { return EqualiserInput; }
 const InputFileSpec& SpectrumInputSpec() { return SpectrumInput; }
 const InputFileSpec& IsiInputSpec() { return IsiInput; }
 const InputFileSpec& ImpulseDensityInputSpec() { return ImpulseDensityInput; }
+const InputFileSpec& OptimumInputSpec() { return OptimumInput; }
 
 model::SignalParameters ReadSignal(Workspace& workspace) {
     const std::vector<double> v = ReadInputFile(workspace, SignalInput);
@@ -151,6 +172,12 @@ IsiParameters ReadIsiParameters(Workspace& workspace) {
 ImpulseDensityParameters ReadImpulseDensityParameters(Workspace& workspace) {
     const std::vector<double> v = ReadInputFile(workspace, ImpulseDensityInput);
     return ImpulseDensityParameters{static_cast<int>(v[0]), v[1]};
+}
+
+OptimumParameters ReadOptimumParameters(Workspace& workspace) {
+    const std::vector<double> v = ReadInputFile(workspace, OptimumInput);
+    return OptimumParameters{static_cast<OptimumCriterion>(static_cast<int>(v[0])), static_cast<int>(v[1]),
+                             static_cast<int>(v[2]), static_cast<std::uint32_t>(v[3])};
 }
 
 Section ReadSection(Workspace& workspace) {

@@ -2,10 +2,11 @@
 // The suite's input files and what the calculators make of them: the signal (14),
 // the channel's roll-off (12), the impulse source (10), the equaliser (13), the
 // charts of the line code's spectrum (5), the intersymbol interference's span and
-// density grid (6), the impulse interference's density grid (3), read field by field
-// (calc/InputFile.h),
+// density grid (6), the impulse interference's density grid (3), the criterion and
+// eye diagram of the best roll-off (4), read field by field (calc/InputFile.h),
 // and the regenerator section they describe together with the cable (11).
 
+#include <cstdint>
 #include <string_view>
 
 #include "calc/InputFile.h"
@@ -24,6 +25,7 @@ inline constexpr std::string_view EqualiserInputFile = "input_app_13.txt";
 inline constexpr std::string_view SpectrumInputFile = "input_app_5.txt";
 inline constexpr std::string_view IsiInputFile = "input_app_6.txt";
 inline constexpr std::string_view ImpulseDensityInputFile = "input_app_3.txt";
+inline constexpr std::string_view OptimumInputFile = "input_app_4.txt";
 
 const InputFileSpec& SignalInputSpec();
 const InputFileSpec& ChannelInputSpec();
@@ -32,6 +34,7 @@ const InputFileSpec& EqualiserInputSpec();
 const InputFileSpec& SpectrumInputSpec();
 const InputFileSpec& IsiInputSpec();
 const InputFileSpec& ImpulseDensityInputSpec();
+const InputFileSpec& OptimumInputSpec();
 
 // "input_app_14.txt": LineCode (1 AMI, 2 HDB3, 3 polar NRZ), Amplitude U0 (V, > 0),
 // DutyCycle d (0 < d ≤ 1), MarkProbability p (0 < p < 1).
@@ -86,6 +89,25 @@ struct ImpulseDensityParameters {
     double HalfRange = 0;
 };
 ImpulseDensityParameters ReadImpulseDensityParameters(Workspace& workspace);
+// The criteria of the equaliser's best roll-off.
+enum class OptimumCriterion { LeastDeviation = 1, LeastErrorProbability = 2 };
+
+// The most points per trace of the eye diagram: its window spaces the points by
+// 50 div p times the x step and draws nothing for p > 50.
+inline constexpr int MaxEyePointsPerTrace = 49;
+inline constexpr int MaxEyeTraces = 1000;
+
+// "input_app_4.txt": Criterion (1 least total deviation, 2 least error
+// probability); PointsPerTrace p of the eye diagram (odd, 3 … MaxEyePointsPerTrace);
+// Traces m (even, 4 … MaxEyeTraces); Seed of its random symbol sequences (an
+// integer ≥ 0).
+struct OptimumParameters {
+    OptimumCriterion Criterion = OptimumCriterion::LeastErrorProbability;
+    int PointsPerTrace = 0;
+    int Traces = 0;
+    std::uint32_t Seed = 0;
+};
+OptimumParameters ReadOptimumParameters(Workspace& workspace);
 
 // The section end to end: the cable of "input_app_11.txt", the equaliser of
 // "input_app_13.txt" and the signal of "input_app_14.txt", read in that order (the

@@ -121,21 +121,24 @@ private slots:
         QCOMPARE(testsupport::PdfProblem(Read("chart.pdf"), size), QString());
     }
 
-    // The demo's noise chart, 50 samples, and its eye diagram stay small as vectors.
+    // The demo's noise chart, 50 samples, and its eye diagram, 32 traces of 21 points,
+    // stay small as vectors: a few kilobytes, some 16 bytes a point.
     void DemoChartsAreSmallVectorImages_data() {
         QTest::addColumn<QString>("file");
-        QTest::newRow("noise, 50 samples") << "output_app_2_cdn.txt";
-        QTest::newRow("eye diagram") << "output_app_4_gddia.txt";
+        QTest::addColumn<int>("limit");
+        QTest::newRow("noise, 50 samples") << "output_app_2_cdn.txt" << 4096;
+        QTest::newRow("eye diagram, 672 samples") << "output_app_4_gddia.txt" << 672 * 16;
     }
     void DemoChartsAreSmallVectorImages() {
         QFETCH(QString, file);
+        QFETCH(int, limit);
         const QString demo = QStringLiteral(QUELLIN_DEMO_DIR "/") + file;
         QCOMPARE(RunExport(dir_->Path(), {demo, "chart.svg"}).status, 0);
         QCOMPARE(RunExport(dir_->Path(), {demo, "chart.pdf"}).status, 0);
         const QByteArray svg = Read("chart.svg");
-        QVERIFY2(svg.size() < 4096, qPrintable(QString::number(svg.size())));
+        QVERIFY2(svg.size() < limit, qPrintable(QString::number(svg.size())));
         QVERIFY(svg.contains("<polyline stroke=\"#ff0000\""));
-        QVERIFY(Read("chart.pdf").size() < 4096);
+        QVERIFY(Read("chart.pdf").size() < limit);
     }
 
     void FaultWritesWhatWasDrawnAndFails() {
