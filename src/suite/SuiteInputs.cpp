@@ -35,9 +35,9 @@ constexpr std::array<FieldSpec, 1> ChannelFields{{
 
 constexpr std::array<FieldSpec, 5> SourceFields{{
     {"ImpulseAmplitude", "амплитуда импульса помехи U на входе регенератора, В (для закона 2 - средняя)",
-     FieldKind::Real, "число больше 0", "больше 0", Positive, "0.005"},
+     FieldKind::Real, "число больше 0", "больше 0", Positive, "0.05"},
     {"TimeConstant", "постоянная времени tau импульса помехи u(t) = U·exp(-t/tau), мкс", FieldKind::Real,
-     "число больше 0", "больше 0", Positive, "0.244"},
+     "число больше 0", "больше 0", Positive, "0.05"},
     {"Rate", "средняя частота следования импульсов помехи (поток Пуассона), 1/с", FieldKind::Real,
      "число не меньше 0", "не меньше 0", NotNegative, "1000"},
     {"Polarity", "полярность: 1 - одного знака, 2 - случайного знака (+ и - равновероятны)",
@@ -101,7 +101,7 @@ constexpr std::array<FieldSpec, 4> OptimumFields{{
      "число точек p на след глаз-диаграммы (тактовый интервал T), нечетное; окно графика ставит точки через "
      "50 div p шагов и при p больше 50 ничего не рисует",
      FieldKind::Integer, "целое нечетное число от 3 до 49", "нечетное от 3 до 49",
-     [](double v) { return v >= 3 && v <= MaxEyePointsPerTrace && std::fmod(v, 2) == 1; }, "21"},
+     [](double v) { return v >= 3 && v <= MaxEyePointsPerTrace && std::fmod(v, 2) == 1; }, "9"},
     {"Traces",
      "число следов m глаз-диаграммы, четное: худшие последовательности символов и случайные, вторая половина "
      "- первая с обратным знаком",

@@ -71,7 +71,7 @@ TEST_F(OptimumToolTest, DemoRunWritesTheThreeFilesAndSaysSo) {
         EXPECT_EQ(bytes.find('\n'), bytes.find("\r\n") + 1);
     }
     // 21 points per trace, 32 traces, 800 div (2·20).
-    EXPECT_THAT(testsupport::ReadBytes(Work() / "output_app_4_gddia.txt"), StartsWith("21\r\n32\r\n20\r\n"));
+    EXPECT_THAT(testsupport::ReadBytes(Work() / "output_app_4_gddia.txt"), StartsWith("9\r\n32\r\n20\r\n"));
     const std::string table = Cp1251ToUtf8(testsupport::ReadBytes(Work() / "output_app_4_ddia.txt"));
     EXPECT_THAT(table, HasSubstr("sigma_n - СКО теплового шума из output_app_2_cdn.txt"));
     EXPECT_THAT(table, HasSubstr("Оптимальный коэффициент скругления alpha = "));
