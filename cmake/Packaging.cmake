@@ -32,16 +32,20 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 digital line transmission system, for telecom engineers and students. Its
 user interface is in Russian.
 
-It computes the thermal noise at the decision device over a sweep of roll-off
-values of a raised-cosine channel, shows the results of the suite's other
-calculators, draws the curve charts and the eye diagram from their data files
-and edits the data files.
+From the user's input files it computes the thermal noise at the decision
+device over a sweep of roll-off values of a raised-cosine channel, the line
+code's spectrum, the pulse through cable and equaliser, the intersymbol and
+impulse interference, the error probability and the best roll-off; it shows
+the results, draws the curve charts and the eye diagram and edits the input
+files.
 
 The package holds the application, started from the menu in a workspace made
-from the demo data, and three command-line tools: quellin-noise, the noise
-calculation without windows, quellin-medium, the cable section whose gain
-table the noise calculation reads, and quellin-chart, which draws a chart data
-file into an image.")
+from the demo data, and the suite's command-line programs: quellin-suite,
+which runs every calculator on a folder in order; the calculators themselves,
+from quellin-medium (the cable section) and quellin-noise (the thermal noise)
+through the signal, channel, equaliser, line code spectrum, intersymbol and
+impulse interference to quellin-optimum (the best roll-off and the eye
+diagram); and quellin-chart, which draws a chart data file into an image.")
 
 # include(CPack) also makes a package_source target: a tarball of the checkout,
 # without the git data and the build trees.
