@@ -15,8 +15,6 @@ namespace impulsecalc {
 
 namespace {
 
-constexpr int ChartLevels = 20;
-
 bool Ternary(const Inputs& in) { return in.Section.Signal.Code != model::LineCode::PolarNrz; }
 
 std::string ThresholdsText(const Inputs& in) {
@@ -86,46 +84,22 @@ std::vector<std::string> Cells(std::initializer_list<double> values, const model
     return cells;
 }
 
-// The values of the sweep at every ChartColumnStep-th roll-off, as the noise's text
-// chart thins its columns, in the result unit.
+// The sweep's chart in the result unit.
 std::string SweepChart(const Inputs& in, std::string_view title, const std::vector<SweepRow>& rows,
                        const std::function<double(const SweepRow&)>& value) {
-    const auto every = static_cast<std::size_t>(std::max(1, in.Sweep->Parameters.ChartColumnStep));
-    std::vector<double> shown;
-    std::size_t last = 0;
-    for (std::size_t a = 0; a < rows.size(); a += every) {
-        shown.push_back(value(rows[a]) * in.Scale);
-        last = a;
-    }
-    return TextChartText(title, shown,
-                         {ChartLevels, Num(rows.front().Alpha), Num(rows[last].Alpha), "alpha", in.Unit});
-}
-
-// «Максимальное значение <what>=<text> (alpha = …)» and the minimum, each at the
-// least roll-off that reaches it.
-void Extremes(PaneText& text, std::string_view what, const std::vector<SweepRow>& rows,
-              const std::function<double(const SweepRow&)>& value,
-              const std::function<std::string(const SweepRow&)>& written) {
-    std::size_t lowest = 0, highest = 0;
-    for (std::size_t a = 1; a < rows.size(); ++a) {
-        if (value(rows[a]) < value(rows[lowest])) lowest = a;
-        if (value(rows[a]) > value(rows[highest])) highest = a;
-    }
-    text.Line("Максимальное значение " + std::string(what) + "=" + written(rows[highest]) +
-              " (alpha = " + Num(rows[highest].Alpha) + ")");
-    text.Line("Минимальное значение " + std::string(what) + "=" + written(rows[lowest]) +
-              " (alpha = " + Num(rows[lowest].Alpha) + ")");
+    return suite::SweepTextChart(*in.Sweep, title, rows, in.Unit,
+                                 [&](const SweepRow& r) { return value(r) * in.Scale; });
 }
 
 void DeviationExtremes(PaneText& text, const Inputs& in, const std::vector<SweepRow>& rows,
                        std::string_view what, const std::function<double(const SweepRow&)>& value) {
-    Extremes(text, what, rows, value,
-             [&](const SweepRow& r) { return Num(value(r) * in.Scale) + " " + in.Unit; });
+    suite::SweepExtremeLines(text, what, rows, value,
+                             [&](const SweepRow& r) { return Num(value(r) * in.Scale) + " " + in.Unit; });
 }
 
 void ProbabilityExtremes(PaneText& text, const std::vector<SweepRow>& rows,
                          model::BoundedValue SweepRow::*field) {
-    Extremes(
+    suite::SweepExtremeLines(
         text, "P_e", rows, [field](const SweepRow& r) { return (r.*field).Log10; },
         [field](const SweepRow& r) {
             return suite::BoundedText(r.*field) + ", log10 P_e=" + suite::BoundedLog10Text(r.*field);

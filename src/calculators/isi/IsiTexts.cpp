@@ -20,7 +20,7 @@ using suite::MinusInfinityWord;
 
 namespace {
 
-constexpr int ChartLevels = 20;
+using suite::ChartLevels;
 
 bool Ternary(const Inputs& in) { return in.Section.Signal.Code != model::LineCode::PolarNrz; }
 
@@ -84,40 +84,6 @@ void GridRowsLine(PaneText& text, const std::vector<SweepRow>& rows,
     if (count == 0) return;
     text.Line("В строках A = " + list +
               " глаз закрыт помехой и P_e найдена по сетке: с точностью около 1e-2 от величины");
-}
-
-// «Максимальное значение <what>=<value> <unit> (alpha = …)» and the minimum, each at
-// the least roll-off that reaches it; a logarithm of 0 is the least of all.
-void SweepExtremes(PaneText& text, std::string_view what, std::string_view unit,
-                   const std::vector<SweepRow>& rows, const std::function<double(const SweepRow&)>& value) {
-    std::size_t lowest = 0, highest = 0;
-    for (std::size_t a = 1; a < rows.size(); ++a) {
-        if (value(rows[a]) < value(rows[lowest])) lowest = a;
-        if (value(rows[a]) > value(rows[highest])) highest = a;
-    }
-    const auto line = [&](std::string_view label, std::size_t a) {
-        std::string row =
-            std::string(label) + " значение " + std::string(what) + "=" + Log10Text(value(rows[a]));
-        if (!unit.empty()) row += " " + std::string(unit);
-        text.Line(row + " (alpha = " + Num(rows[a].Alpha) + ")");
-    };
-    line("Максимальное", highest);
-    line("Минимальное", lowest);
-}
-
-// The sweep's values at every ChartColumnStep-th roll-off, as the noise's text chart
-// thins its columns, and its text chart.
-std::string SweepChart(const Inputs& in, std::string_view title, const std::vector<SweepRow>& rows,
-                       const std::function<double(const SweepRow&)>& value) {
-    const auto every = static_cast<std::size_t>(std::max(1, in.Sweep->Parameters.ChartColumnStep));
-    std::vector<double> shown;
-    std::size_t last = 0;
-    for (std::size_t a = 0; a < rows.size(); a += every) {
-        shown.push_back(value(rows[a]) * in.Unit.Scale);
-        last = a;
-    }
-    return TextChartText(
-        title, shown, {ChartLevels, Num(rows.front().Alpha), Num(rows[last].Alpha), "alpha", in.Unit.Name});
 }
 
 // The symbols of an extreme, earliest first, the decided one in brackets: "0+-[+]0-0".
@@ -302,16 +268,16 @@ std::string SweepIsiText(const Inputs& in, const std::vector<SweepRow>& rows) {
             text.Row(a + 1, cells);
     }
     text.Line();
-    text.Raw(SweepChart(in, "График sigma_ISI(alpha), " + unit, rows,
-                        [](const SweepRow& r) { return r.Deviation; }));
+    text.Raw(suite::SweepTextChart(*in.Sweep, "График sigma_ISI(alpha), " + unit, rows, unit,
+                                   [u](const SweepRow& r) { return r.Deviation * u; }));
     text.Line();
     const auto scaled = [u](double SweepRow::*field) {
         return [u, field](const SweepRow& r) { return r.*field * u; };
     };
-    SweepExtremes(text, "sigma_ISI", unit, rows, scaled(&SweepRow::Deviation));
-    SweepExtremes(text, "D", unit, rows, scaled(&SweepRow::PeakDistortion));
-    SweepExtremes(text, "раскрыва глаза", unit, rows, scaled(&SweepRow::EyeOpening));
-    SweepExtremes(text, "log10 P_e", "", rows, [](const SweepRow& r) { return r.Alone.Log10; });
+    suite::SweepExtremeLines(text, "sigma_ISI", unit, rows, scaled(&SweepRow::Deviation));
+    suite::SweepExtremeLines(text, "D", unit, rows, scaled(&SweepRow::PeakDistortion));
+    suite::SweepExtremeLines(text, "раскрыва глаза", unit, rows, scaled(&SweepRow::EyeOpening));
+    suite::SweepExtremeLines(text, "log10 P_e", "", rows, [](const SweepRow& r) { return r.Alone.Log10; });
     return text.Take();
 }
 
@@ -347,10 +313,11 @@ std::string SweepIsiNoiseText(const Inputs& in, const std::vector<SweepRow>& row
             text.Row(a + 1, cells);
     }
     text.Line();
-    text.Raw(SweepChart(in, "График sigma(alpha) = sqrt(sigma_n^2 + sigma_ISI^2), " + unit, rows, total));
+    text.Raw(suite::SweepTextChart(*in.Sweep, "График sigma(alpha) = sqrt(sigma_n^2 + sigma_ISI^2), " + unit,
+                                   rows, unit, [&](const SweepRow& r) { return total(r) * u; }));
     text.Line();
-    SweepExtremes(text, "sigma", unit, rows, [&](const SweepRow& r) { return total(r) * u; });
-    SweepExtremes(text, "log10 P_e", "", rows, [](const SweepRow& r) { return r.Noisy.Log10; });
+    suite::SweepExtremeLines(text, "sigma", unit, rows, [&](const SweepRow& r) { return total(r) * u; });
+    suite::SweepExtremeLines(text, "log10 P_e", "", rows, [](const SweepRow& r) { return r.Noisy.Log10; });
     return text.Take();
 }
 

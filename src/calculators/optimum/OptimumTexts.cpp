@@ -16,7 +16,7 @@ namespace optimum {
 
 namespace {
 
-constexpr int ChartLevels = 20;
+using suite::Log10Text;
 // The eye diagram's window: 800 pixels across, its points 50 div p x steps apart.
 constexpr int PlotWidth = 800;
 constexpr int WindowSpacing = 50;
@@ -24,10 +24,6 @@ constexpr int WindowSpacing = 50;
 bool Ternary(const Inputs& in) { return in.Section.Signal.Code != model::LineCode::PolarNrz; }
 bool ByDeviation(const Inputs& in) {
     return in.Parameters.Criterion == suite::OptimumCriterion::LeastDeviation;
-}
-
-std::string Log10Text(double log10) {
-    return std::isinf(log10) ? std::string(MinusInfinityWord) : Num(log10);
 }
 
 // "P_e = …, log10 P_e = …", a bound said to be one.
@@ -84,25 +80,6 @@ std::string RowList(const std::vector<Row>& rows, const std::function<bool(const
         if (last && !first) list += " … " + std::to_string(a + 1);
     }
     return list;
-}
-
-// «Максимальное значение <what>=<value> <unit> (alpha = …)» and the minimum, each at
-// the least roll-off that reaches it.
-void SweepExtremes(PaneText& text, std::string_view what, std::string_view unit, const std::vector<Row>& rows,
-                   const std::function<double(const Row&)>& value) {
-    std::size_t lowest = 0, highest = 0;
-    for (std::size_t a = 1; a < rows.size(); ++a) {
-        if (value(rows[a]) < value(rows[lowest])) lowest = a;
-        if (value(rows[a]) > value(rows[highest])) highest = a;
-    }
-    const auto line = [&](std::string_view label, std::size_t a) {
-        std::string row =
-            std::string(label) + " значение " + std::string(what) + "=" + Log10Text(value(rows[a]));
-        if (!unit.empty()) row += " " + std::string(unit);
-        text.Line(row + " (alpha = " + Num(rows[a].Alpha) + ")");
-    };
-    line("Максимальное", highest);
-    line("Минимальное", lowest);
 }
 
 void OptimumLines(PaneText& text, const Inputs& in, const std::vector<Row>& rows, const Optimum& o) {
@@ -215,21 +192,15 @@ std::string TableText(const Inputs& in, const std::vector<Row>& rows, const Opti
         }
     }
     text.Line();
-    SweepExtremes(text, "sigma", unit, rows, [u](const Row& r) { return r.Deviation * u; });
-    SweepExtremes(text, "log10 P_e", "", rows, [](const Row& r) { return r.ErrorProbability.Log10; });
+    suite::SweepExtremeLines(text, "sigma", unit, rows, [u](const Row& r) { return r.Deviation * u; });
+    suite::SweepExtremeLines(text, "log10 P_e", "", rows,
+                             [](const Row& r) { return r.ErrorProbability.Log10; });
     text.Line();
     OptimumLines(text, in, rows, o);
     return text.Take();
 }
 
 std::string GraphText(const Inputs& in, const std::vector<Row>& rows, const Optimum& o) {
-    const auto every = static_cast<std::size_t>(std::max(1, in.Sweep->Parameters.ChartColumnStep));
-    std::vector<double> shown;
-    std::size_t last = 0;
-    for (std::size_t a = 0; a < rows.size(); a += every) {
-        shown.push_back(CriterionValue(in, rows[a]));
-        last = a;
-    }
     PaneText text;
     text.Title("Критерий оптимума по коэффициенту скругления (программа 4)");
     text.Line("Критерий: " + CriterionText(in) + "; оптимум alpha = " + Num(o.At.Alpha));
@@ -245,9 +216,8 @@ std::string GraphText(const Inputs& in, const std::vector<Row>& rows, const Opti
     const std::string title =
         ByDeviation(in) ? "График sigma(alpha) = sqrt(sigma_n^2 + sigma_imp^2 + sigma_ISI^2), " + in.Unit.Name
                         : std::string("График log10 P_e(alpha)");
-    text.Raw(TextChartText(title, shown,
-                           {ChartLevels, Num(rows.front().Alpha), Num(rows[last].Alpha), "alpha",
-                            ByDeviation(in) ? in.Unit.Name : std::string()}));
+    text.Raw(suite::SweepTextChart(*in.Sweep, title, rows, ByDeviation(in) ? in.Unit.Name : std::string(),
+                                   [&](const Row& r) { return CriterionValue(in, r); }));
     return text.Take();
 }
 

@@ -2,13 +2,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "calculators/CalculatorToolTest.h"
 #include "support/ScratchFolder.h"
 #include "textdata/Cp1251.h"
 
@@ -21,32 +20,15 @@ using ::testing::StartsWith;
 const std::vector<std::string> Outputs = {"output_app_3_gcpw.txt", "output_app_3_dpw.txt",
                                           "output_app_3_gpw.txt"};
 
-class ImpulseDensityToolTest : public testsupport::ScratchFolderTest {
+class ImpulseDensityToolTest : public calculatortest::CalculatorToolTest {
 protected:
     void SetUp() override {
-        ScratchFolderTest::SetUp();
-        fs::create_directory(Work());
-        for (const char* name : {"input_app_2.txt", "input_app_3.txt", "input_app_10.txt", "input_app_11.txt",
-                                 "input_app_12.txt", "input_app_13.txt", "input_app_14.txt",
-                                 "output_app_2_cdn.txt", "output_app_11_dachx.txt"})
-            fs::copy_file(fs::path(QUELLIN_DEMO_DIR) / name, Work() / name);
-        testsupport::WriteOldFiles(Work(), Outputs);
+        CalculatorToolTest::SetUp();
+        MakeWork(
+            {"input_app_2.txt", "input_app_3.txt", "input_app_10.txt", "input_app_11.txt", "input_app_12.txt",
+             "input_app_13.txt", "input_app_14.txt", "output_app_2_cdn.txt", "output_app_11_dachx.txt"},
+            Outputs);
     }
-
-    fs::path Work() const { return Path("work"); }
-
-    // The tool on the work folder; its exit status, standard output and error.
-    int Run() {
-        const std::string command = std::string("'") + QUELLIN_TOOL + "' '" + Work().string() + "' >'" +
-                                    Path("out.txt").string() + "' 2>'" + Path("err.txt").string() + "'";
-        const int status = std::system(command.c_str());
-        out_ = testsupport::ReadBytes(Path("out.txt"));
-        err_ = testsupport::ReadBytes(Path("err.txt"));
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::string out_;
-    std::string err_;
 };
 
 TEST_F(ImpulseDensityToolTest, DemoRunWritesTheThreeFilesAndSaysSo) {
@@ -55,13 +37,7 @@ TEST_F(ImpulseDensityToolTest, DemoRunWritesTheThreeFilesAndSaysSo) {
     EXPECT_THAT(out_, StartsWith("Плотность импульсной помехи и шума при alpha = 0.8: sigma_imp = "));
     EXPECT_THAT(out_, ::testing::EndsWith(", M = 49\nЗаписаны output_app_3_gcpw.txt, output_app_3_dpw.txt, "
                                           "output_app_3_gpw.txt\n"));
-    for (const std::string& name : Outputs) {
-        SCOPED_TRACE(name);
-        const std::string bytes = testsupport::ReadBytes(Work() / name);
-        EXPECT_THAT(bytes, ::testing::Not(StartsWith("earlier")));
-        EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(bytes)), bytes);
-        EXPECT_EQ(bytes.find('\n'), bytes.find("\r\n") + 1);
-    }
+    ExpectWrittenAnew(Outputs);
     EXPECT_THAT(testsupport::ReadBytes(Work() / "output_app_3_gcpw.txt"), StartsWith("49\r\n16\r\n"));
     const std::string table = Cp1251ToUtf8(testsupport::ReadBytes(Work() / "output_app_3_dpw.txt"));
     EXPECT_THAT(table, HasSubstr("СКО теплового шума sigma_n(alpha) = 5.46917 мкВ"));

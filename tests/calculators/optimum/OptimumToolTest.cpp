@@ -2,13 +2,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "calculators/CalculatorToolTest.h"
 #include "support/ScratchFolder.h"
 #include "textdata/Cp1251.h"
 
@@ -21,38 +20,19 @@ using ::testing::StartsWith;
 const std::vector<std::string> Outputs = {"output_app_4_ddia.txt", "output_app_4_gdia.txt",
                                           "output_app_4_gddia.txt"};
 
-class OptimumToolTest : public testsupport::ScratchFolderTest {
+class OptimumToolTest : public calculatortest::CalculatorToolTest {
 protected:
     void SetUp() override {
-        ScratchFolderTest::SetUp();
+        CalculatorToolTest::SetUp();
         FreshWork();
     }
 
-    // The work folder anew: the demo's files that the calculator reads, and old outputs.
     void FreshWork() {
-        fs::remove_all(Work());
-        fs::create_directory(Work());
-        for (const char* name : {"input_app_2.txt", "input_app_4.txt", "input_app_6.txt", "input_app_10.txt",
-                                 "input_app_11.txt", "input_app_12.txt", "input_app_13.txt",
-                                 "input_app_14.txt", "output_app_2_cdn.txt", "output_app_11_dachx.txt"})
-            fs::copy_file(fs::path(QUELLIN_DEMO_DIR) / name, Work() / name);
-        testsupport::WriteOldFiles(Work(), Outputs);
+        MakeWork({"input_app_2.txt", "input_app_4.txt", "input_app_6.txt", "input_app_10.txt",
+                  "input_app_11.txt", "input_app_12.txt", "input_app_13.txt", "input_app_14.txt",
+                  "output_app_2_cdn.txt", "output_app_11_dachx.txt"},
+                 Outputs);
     }
-
-    fs::path Work() const { return Path("work"); }
-
-    // The tool on the work folder; its exit status, standard output and error.
-    int Run() {
-        const std::string command = std::string("'") + QUELLIN_TOOL + "' '" + Work().string() + "' >'" +
-                                    Path("out.txt").string() + "' 2>'" + Path("err.txt").string() + "'";
-        const int status = std::system(command.c_str());
-        out_ = testsupport::ReadBytes(Path("out.txt"));
-        err_ = testsupport::ReadBytes(Path("err.txt"));
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::string out_;
-    std::string err_;
 };
 
 TEST_F(OptimumToolTest, DemoRunWritesTheThreeFilesAndSaysSo) {
@@ -63,13 +43,7 @@ TEST_F(OptimumToolTest, DemoRunWritesTheThreeFilesAndSaysSo) {
     EXPECT_THAT(out_,
                 ::testing::EndsWith(
                     "\nЗаписаны output_app_4_ddia.txt, output_app_4_gdia.txt, output_app_4_gddia.txt\n"));
-    for (const std::string& name : Outputs) {
-        SCOPED_TRACE(name);
-        const std::string bytes = testsupport::ReadBytes(Work() / name);
-        EXPECT_THAT(bytes, ::testing::Not(StartsWith("earlier")));
-        EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(bytes)), bytes);
-        EXPECT_EQ(bytes.find('\n'), bytes.find("\r\n") + 1);
-    }
+    ExpectWrittenAnew(Outputs);
     // 21 points per trace, 32 traces, 800 div (2·20).
     EXPECT_THAT(testsupport::ReadBytes(Work() / "output_app_4_gddia.txt"), StartsWith("9\r\n32\r\n20\r\n"));
     const std::string table = Cp1251ToUtf8(testsupport::ReadBytes(Work() / "output_app_4_ddia.txt"));

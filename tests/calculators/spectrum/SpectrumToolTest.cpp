@@ -2,14 +2,13 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "calculators/CalculatorToolTest.h"
 #include "support/ScratchFolder.h"
 #include "textdata/Cp1251.h"
 
@@ -36,40 +35,19 @@ Chart ReadChart(const std::string& bytes) {
     return chart;
 }
 
-class SpectrumToolTest : public testsupport::ScratchFolderTest {
+class SpectrumToolTest : public calculatortest::CalculatorToolTest {
 protected:
     void SetUp() override {
-        ScratchFolderTest::SetUp();
+        CalculatorToolTest::SetUp();
         FreshWork();
     }
 
-    // The work folder anew: the demo's three input files of the calculator, nothing else.
-    void FreshWork() {
-        fs::remove_all(Work());
-        fs::create_directory(Work());
-        for (const char* name : {"input_app_5.txt", "input_app_11.txt", "input_app_14.txt"})
-            fs::copy_file(fs::path(QUELLIN_DEMO_DIR) / name, Work() / name);
-    }
-
-    fs::path Work() const { return Path("work"); }
-
-    // The tool on the work folder; its exit status, standard output and error.
-    int Run() {
-        const std::string command = std::string("'") + QUELLIN_TOOL + "' '" + Work().string() + "' >'" +
-                                    Path("out.txt").string() + "' 2>'" + Path("err.txt").string() + "'";
-        const int status = std::system(command.c_str());
-        out_ = testsupport::ReadBytes(Path("out.txt"));
-        err_ = testsupport::ReadBytes(Path("err.txt"));
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    void FreshWork() { MakeWork({"input_app_5.txt", "input_app_11.txt", "input_app_14.txt"}, {}); }
 
     void WriteSignal(int code, double p) {
         testsupport::WriteBytes(Work() / "input_app_14.txt",
                                 std::to_string(code) + "\r\n2.37\r\n0.5\r\n" + std::to_string(p) + "\r\n");
     }
-
-    std::string out_;
-    std::string err_;
 };
 
 TEST_F(SpectrumToolTest, DemoRunWritesTheFourFilesAndSaysSo) {
