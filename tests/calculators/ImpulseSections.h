@@ -12,12 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "calculators/ResultFiles.h"
 #include "medium/MediumCalculator.h"
 #include "noise/NoiseAnalysis.h"
 #include "textdata/Cp1251.h"
 #include "textdata/Workspace.h"
 
 namespace impulsetest {
+
+using calculatortest::After;
+using calculatortest::Chart;
+using calculatortest::Line;
+using calculatortest::ReadChart;
+using calculatortest::Text;
 
 // The demo's section and source unless a test says otherwise.
 struct Section {
@@ -40,13 +47,6 @@ struct Section {
     double Temperature = 290;  // K, of the noise
 };
 
-inline std::string Line(double v) {
-    std::ostringstream out;
-    out.precision(10);
-    out << v << "\r\n";
-    return out.str();
-}
-
 // The input files, then the medium and the noise as the suite runs them.
 inline MemoryWorkspace Prepared(const Section& s) {
     MemoryWorkspace w;
@@ -64,10 +64,6 @@ inline MemoryWorkspace Prepared(const Section& s) {
     MediumCalculator().Run(w);
     RunNoiseAnalysis(w);
     return w;
-}
-
-inline std::string Text(const MemoryWorkspace& w, const std::string& name) {
-    return Cp1251ToUtf8(w.Files.at(name));
 }
 
 // A cell of a table: a number, "<bound" (Bound set) or "-беск." (−∞).
@@ -100,29 +96,6 @@ inline std::vector<std::vector<Cell>> Rows(const std::string& text, std::size_t 
         rows.push_back(row);
     }
     return rows;
-}
-
-// The samples of a curve chart file, after its count and x step.
-struct Chart {
-    int Count = 0;
-    int Step = 0;
-    std::vector<double> Samples;
-};
-
-inline Chart ReadChart(const MemoryWorkspace& w, const std::string& name) {
-    std::istringstream in(w.Files.at(name));
-    Chart chart;
-    in >> chart.Count >> chart.Step;
-    for (double v = 0; in >> v;) chart.Samples.push_back(v);
-    return chart;
-}
-
-// The number after `label` in the text.
-inline double After(const std::string& text, const std::string& label) {
-    const std::size_t at = text.find(label);
-    EXPECT_NE(at, std::string::npos) << label;
-    if (at == std::string::npos) return std::nan("");
-    return std::strtod(text.c_str() + at + label.size(), nullptr);
 }
 
 }  // namespace impulsetest

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "calculators/ResultFiles.h"
 #include "calculators/isi/IsiCalculator.h"
 #include "medium/MediumCalculator.h"
 #include "noise/NoiseAnalysis.h"
@@ -23,6 +24,9 @@
 
 namespace {
 
+using calculatortest::Line;
+using calculatortest::Number;
+using calculatortest::Text;
 using ::testing::HasSubstr;
 
 constexpr double MinusInfinity = -std::numeric_limits<double>::infinity();
@@ -44,13 +48,6 @@ struct Section {
     double HalfRange = 0;  // µV
 };
 
-std::string Line(double v) {
-    std::ostringstream out;
-    out.precision(10);
-    out << v << "\r\n";
-    return out.str();
-}
-
 // The section's input files, the medium's gain table and the noise sweep of s = 50
 // roll-offs in µV, as the demo has them; then calculator 6.
 MemoryWorkspace Computed(const Section& s) {
@@ -68,16 +65,6 @@ MemoryWorkspace Computed(const Section& s) {
     RunNoiseAnalysis(w);
     IsiCalculator().Run(w);
     return w;
-}
-
-std::string Text(const MemoryWorkspace& w, const std::string& name) { return Cp1251ToUtf8(w.Files.at(name)); }
-
-double Number(const std::string& token) {
-    if (token == "-беск.") return MinusInfinity;
-    char* end = nullptr;
-    const double value = std::strtod(token.c_str(), &end);
-    EXPECT_EQ(*end, '\0') << token;
-    return value;
 }
 
 // The rows of a table: lines of `columns` tokens after the row number, the first

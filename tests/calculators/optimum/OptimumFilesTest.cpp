@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "calculators/ResultFiles.h"
 #include "calculators/isi/IsiCalculator.h"
 #include "calculators/optimum/OptimumCalculator.h"
 #include "medium/MediumCalculator.h"
@@ -25,9 +26,12 @@
 
 namespace {
 
+using calculatortest::After;
+using calculatortest::Line;
+using calculatortest::Number;
+using calculatortest::Text;
 using ::testing::HasSubstr;
 
-constexpr double Infinity = std::numeric_limits<double>::infinity();
 // A pulse a few noise deviations high (h0 = U0·d = 30.5 µV against σn ≈ 6 µV), so
 // that P_e is a plain number; 2^−14 V, exact in single precision.
 constexpr double SmallPulse = 6.103515625e-05;
@@ -51,15 +55,6 @@ struct Section {
     int Traces = 32;
 };
 
-std::string Line(double v) {
-    std::ostringstream out;
-    out.precision(10);
-    out << v << "\r\n";
-    return out.str();
-}
-
-std::string Text(const MemoryWorkspace& w, const std::string& name) { return Cp1251ToUtf8(w.Files.at(name)); }
-
 // The section's input files, the medium's gain table and the noise sweep of s = 50
 // roll-offs in µV, as the demo has them; then calculators 6 and 4.
 MemoryWorkspace Computed(const Section& s) {
@@ -81,15 +76,6 @@ MemoryWorkspace Computed(const Section& s) {
     IsiCalculator().Run(w);
     OptimumCalculator().Run(w);
     return w;
-}
-
-double Number(const std::string& token) {
-    if (token == "-беск.") return -Infinity;
-    if (token == "беск.") return Infinity;
-    char* end = nullptr;
-    const double value = std::strtod(token.c_str(), &end);
-    EXPECT_EQ(*end, '\0') << token;
-    return value;
 }
 
 // A row of a sweep's table: its numbers, and whether it ends in the word of a bound.
@@ -116,14 +102,6 @@ std::vector<TableRow> Rows(const std::string& text, std::size_t columns) {
         rows.push_back(row);
     }
     return rows;
-}
-
-// The number after `label` in the text.
-double After(const std::string& text, const std::string& label, std::size_t from = 0) {
-    const std::size_t at = text.find(label, from);
-    EXPECT_NE(at, std::string::npos) << label;
-    if (at == std::string::npos) return std::nan("");
-    return std::strtod(text.c_str() + at + label.size(), nullptr);
 }
 
 // The noise chart's samples, µV, and the sweep's roll-offs as the noise reaches them.

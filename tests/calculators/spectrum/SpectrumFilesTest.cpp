@@ -13,12 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "calculators/ResultFiles.h"
 #include "calculators/spectrum/SpectrumCalculator.h"
 #include "support/FileBytes.h"
 #include "textdata/Cp1251.h"
 #include "textdata/Workspace.h"
 
 namespace {
+
+using calculatortest::Chart;
+using calculatortest::ReadChart;
 
 constexpr double Pi = std::numbers::pi;
 
@@ -48,20 +52,6 @@ MemoryWorkspace Workspace(const Inputs& in) {
     workspace.Files["input_app_5.txt"] =
         std::to_string(in.Points) + "\r\n" + line(in.FrequencyStep) + line(in.LagStep);
     return workspace;
-}
-
-struct Chart {
-    int Count = 0;
-    int Step = 0;
-    std::vector<double> Samples;
-};
-
-Chart ReadChart(const std::string& bytes) {
-    std::istringstream in(bytes);
-    Chart chart;
-    in >> chart.Count >> chart.Step;
-    for (double v = 0; in >> v;) chart.Samples.push_back(v);
-    return chart;
 }
 
 double Sinc(double x) { return x == 0 ? 1.0 : std::sin(Pi * x) / (Pi * x); }

@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "calculators/CalculatorToolTest.h"
+#include "calculators/ResultFiles.h"
 #include "support/ScratchFolder.h"
 #include "textdata/Cp1251.h"
 
 namespace {
+
+using calculatortest::Chart;
+using calculatortest::ReadChart;
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -20,20 +24,6 @@ using ::testing::StartsWith;
 
 const std::vector<std::string> Outputs = {"output_app_5_gc.txt", "output_app_5_gr.txt", "output_app_5_d.txt",
                                           "output_app_5_g.txt"};
-
-struct Chart {
-    int Count = 0;
-    int Step = 0;
-    std::vector<double> Samples;
-};
-
-Chart ReadChart(const std::string& bytes) {
-    std::istringstream in(bytes);
-    Chart chart;
-    in >> chart.Count >> chart.Step;
-    for (double v = 0; in >> v;) chart.Samples.push_back(v);
-    return chart;
-}
 
 class SpectrumToolTest : public calculatortest::CalculatorToolTest {
 protected:
