@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "BenchmarkMain.h"
 #include "model/DecisionPulse.h"
 
 namespace {
@@ -42,24 +43,12 @@ BENCHMARK(BM_DecisionPulse)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> rest;
-    bool print = false;
-    for (int i = 0; i < argc; ++i) {
-        if (i > 0 && std::strcmp(argv[i], "--print") == 0)
-            print = true;
-        else
-            rest.push_back(argv[i]);
-    }
-    if (print) {
+    std::vector<char*> arguments(argv, argv + argc);
+    if (TakeFlag(arguments, "--print")) {
         const model::DecisionPulse pulse(DemoLink(), Alpha);
         std::printf("%.17g\n%.17g\n", pulse.H0(), pulse.SamplingTime());
         for (const double x : pulse.IsiSamples(Span)) std::printf("%.17g\n", x);
         return 0;
     }
-    int restCount = static_cast<int>(rest.size());
-    benchmark::Initialize(&restCount, rest.data());
-    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(arguments);
 }

@@ -16,6 +16,7 @@
 #include <numbers>
 #include <vector>
 
+#include "BenchmarkMain.h"
 #include "medium/MediumModel.h"
 #include "model/ImpulseDistribution.h"
 #include "model/ImpulseNoise.h"
@@ -138,15 +139,10 @@ void PrintCheck() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--check") == 0) {
-            PrintCheck();
-            return 0;
-        }
+    std::vector<char*> arguments(argv, argv + argc);
+    if (TakeFlag(arguments, "--check")) {
+        PrintCheck();
+        return 0;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(arguments);
 }

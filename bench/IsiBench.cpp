@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchmarkMain.h"
 #include "model/Isi.h"
 #include "model/LineCode.h"
 
@@ -116,9 +117,5 @@ int Dump(const char* path) {
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--dump=", 7) == 0) return Dump(argv[i] + 7);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(std::vector<char*>(argv, argv + argc));
 }

@@ -18,6 +18,7 @@
 #include <numbers>
 #include <vector>
 
+#include "BenchmarkMain.h"
 #include "model/Fft.h"
 #include "model/LineCodeSpectrum.h"
 #include "support/LineCodeSimulation.h"
@@ -100,24 +101,12 @@ BENCHMARK(BM_Hdb3WelchInCpp)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> rest;
-    bool print = false;
-    for (int i = 0; i < argc; ++i) {
-        if (i > 0 && std::strcmp(argv[i], "--print-spectrum") == 0)
-            print = true;
-        else
-            rest.push_back(argv[i]);
-    }
-    if (print) {
+    std::vector<char*> arguments(argv, argv + argc);
+    if (TakeFlag(arguments, "--print-spectrum")) {
         const std::vector<double> s = ExactSpectrum();
         for (std::size_t k = 0; k < Points; ++k)
             std::printf("%.17g %.17g\n", double(k) * FrequencyStep * Rate, s[k]);
         return 0;
     }
-    int restCount = static_cast<int>(rest.size());
-    benchmark::Initialize(&restCount, rest.data());
-    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(arguments);
 }

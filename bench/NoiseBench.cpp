@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchmarkMain.h"
 #include "noise/NoiseAnalysis.h"
 #include "support/NoiseSweepCases.h"
 
@@ -216,10 +217,5 @@ int main(int argc, char** argv) {
         }
     }
     if (count > 0 && !BitCheck(count)) return 1;
-    int restCount = static_cast<int>(rest.size());
-    benchmark::Initialize(&restCount, rest.data());
-    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(rest);
 }
