@@ -48,22 +48,38 @@ both medians and their ratio against the target:
      the exponential amplitude law, and sigma_imp over a sweep of 199 equalisers,
      which is also held against the budget of one second; the script first checks
      that both print the same figures to 1e-9. Needs a python3 with NumPy and SciPy;
-     skipped with a note otherwise.
+     skipped with a note otherwise;
+  11. the whole chain on a copy of demo/: `quellin-suite DIR` as a whole process
+     against `bench/chain_numpy.py DIR`, the same chain written with NumPy and SciPy
+     as an engineer would (no Quellin code), as a whole process, the start of Python
+     and its imports included, since a user waits for both; the script's own time
+     for the chain without them is shown beside. First, once, the script's figures
+     (per roll-off h0, sigma_n, sigma_imp, sigma_ISI, sigma and log10 P_e, and the
+     optimum) are checked against the suite's output_app_4_ddia.txt (chain_numpy.py
+     --check). Needs a python3 with NumPy and SciPy; skipped with a note otherwise;
+  12. the whole chain `quellin-suite` on a copy of demo/ at its largest: s = 199
+     roll-offs (input_app_2.txt), S = 100 neighbours (input_app_6.txt) and M = 199
+     points of every chart that has a Points field (input_app_5.txt, _6, _3), held
+     against a budget of two seconds (wall, median), CPU time beside.
 
 Process times are wall-clock times from the start of the process (medians);
 CPU times (user + system) are shown beside them, as they move less with the
 load of a shared machine. Scratch folders are made in the system's temporary
 folder, on its disk, where a user's files would be.
 
-Usage: bench/run-bench.py [--runs N] [--build-dir DIR] [--no-build] [--scratch DIR]
+Rows 2, 6, 7, 11 and 12 run max(5, N/3) times each, the others N.
+
+Usage: bench/run-bench.py [--runs N] [--rows LIST] [--build-dir DIR] [--no-build] [--scratch DIR]
+--rows takes a comma list of row numbers (default: all) and builds only what they need.
 Needs: cmake, ninja, a C and C++ compiler, Qt 6, Google Benchmark, Xvfb (all
 installed by scripts/install-deps.sh); python3-numpy for row 2, python3-numpy and
-python3-scipy for row 6.
+python3-scipy for rows 6, 7, 8, 10 and 11.
 """
 import argparse
 import json
 import os
 import platform
+import re
 import shutil
 import signal
 import statistics
@@ -76,14 +92,23 @@ import time
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 NOISE_FILES = ("output_app_2.txt", "output_app_2_ddn.txt", "output_app_2_gdn.txt", "output_app_2_cdn.txt")
 TARGETS = ("quellin", "quellin-noise", "quellin-chart", "noise_bench", "bare_noise", "bare_window", "bare_png",
-           "mapped_probe", "line_code_bench", "cascade_bench", "isi_bench", "impulse_bench")
+           "mapped_probe", "line_code_bench", "cascade_bench", "isi_bench", "impulse_bench", "quellin-suite")
 
 
-def build(build_dir):
+# The programs each row runs.
+ROW_TARGETS = {1: ("quellin-noise", "bare_noise"), 2: ("quellin-noise",), 3: ("noise_bench",),
+               4: ("quellin", "bare_window", "mapped_probe"), 5: ("quellin-chart", "bare_png"),
+               6: ("line_code_bench",), 7: ("cascade_bench",), 8: ("isi_bench",), 9: ("isi_bench",),
+               10: ("impulse_bench",), 11: ("quellin-suite",), 12: ("quellin-suite",)}
+ALL_ROWS = tuple(sorted(ROW_TARGETS))
+
+
+def build(build_dir, rows=ALL_ROWS):
     subprocess.run(["cmake", "-S", SOURCE, "-B", build_dir, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
                     "-DQUELLIN_BUILD_BENCHMARKS=ON", "-DQUELLIN_BUILD_TESTS=OFF"], check=True,
                    stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build_dir, "-j", str(os.cpu_count() or 1), "--target", *TARGETS],
+    targets = [t for t in TARGETS if any(t in ROW_TARGETS[r] for r in rows)]
+    subprocess.run(["cmake", "--build", build_dir, "-j", str(os.cpu_count() or 1), "--target", *targets],
                    check=True, stdout=subprocess.DEVNULL)
 
 
@@ -101,6 +126,7 @@ def programs(build_dir):
         "line_code_bench": os.path.join(build_dir, "bench/line_code_bench"),
         "cascade_bench": os.path.join(build_dir, "bench/cascade_bench"),
         "impulse_bench": os.path.join(build_dir, "bench/impulse_bench"),
+        "quellin-suite": os.path.join(build_dir, "tools/suite/quellin-suite"),
     }
 
 
@@ -328,6 +354,55 @@ def impulse_numpy_round(python, script):
     return {row: times["cpu_ms"] for row, times in json.loads(out).items()}
 
 
+# --- the whole chain -------------------------------------------------------------------
+
+
+def check_chain_numpy(suite, python, script, scratch):
+    """Runs the suite once on a copy of demo/, then the NumPy chain with --check
+    against its output_app_4_ddia.txt; returns the check's summary line."""
+    folder = os.path.join(scratch, "chain_check")
+    shutil.copytree(os.path.join(SOURCE, "demo"), folder)
+    subprocess.run([suite, folder], check=True, stdout=subprocess.DEVNULL)
+    run = subprocess.run([python, script, "--check", folder, folder], capture_output=True, text=True)
+    if run.returncode != 0:
+        sys.exit(f"bench/chain_numpy.py does not compute the suite's figures:\n{run.stderr}{run.stdout}")
+    return next(line for line in run.stdout.splitlines() if line.startswith("largest differences"))
+
+
+def chain_numpy_run(python, script, folder, times):
+    """(wall ms, CPU ms, status, chain wall ms, chain CPU ms) of one run of the NumPy
+    chain as a whole process, and its own time without the start of Python and the imports."""
+    wall, cpu, status = run_process([python, script, folder, "--times", times])
+    if status != 0:
+        sys.exit("bench/chain_numpy.py failed")
+    chain_wall, chain_cpu = (float(x) for x in open(times).read().split())
+    return wall, cpu, status, chain_wall, chain_cpu
+
+
+def suite_run(suite, folder):
+    wall, cpu, status = run_process([suite, folder])
+    if status != 0:
+        sys.exit(f"quellin-suite failed in {folder}")
+    return wall, cpu, status
+
+
+def largest_workspace(folder):
+    """A copy of demo/ at the chain's largest: s = 199, S = 100, M = 199 for every Points field."""
+    shutil.copytree(os.path.join(SOURCE, "demo"), folder)
+    path = os.path.join(folder, "input_app_2.txt")
+    lines = open(path, "rb").read().split(b"\r\n")
+    lines[2] = b"199"  # SweepCount s: the third value of the noise's bare layout
+    open(path, "wb").write(b"\r\n".join(lines))
+    for name, field, value in (("input_app_6.txt", b"Span", b"100"), ("input_app_6.txt", b"Points", b"199"),
+                               ("input_app_5.txt", b"Points", b"199"), ("input_app_3.txt", b"Points", b"199")):
+        path = os.path.join(folder, name)
+        text = open(path, "rb").read()
+        changed = re.sub(rb"^\S+(\s*; " + field + rb":)", value + rb"\1", text, count=1, flags=re.M)
+        if changed == text:
+            sys.exit(f"demo/{name} has no {field.decode()} field to set")
+        open(path, "wb").write(changed)
+
+
 # --- the X server ---------------------------------------------------------------
 
 
@@ -372,9 +447,21 @@ def run_until_mapped(argv, cwd, env, probe_out):
 # --- main -------------------------------------------------------------------------
 
 
+def parse_rows(text):
+    try:
+        rows = sorted({int(x) for x in text.split(",") if x.strip()})
+    except ValueError:
+        raise argparse.ArgumentTypeError(f"not a comma list of row numbers: {text}")
+    if not rows or any(r not in ROW_TARGETS for r in rows):
+        raise argparse.ArgumentTypeError(f"rows are {ALL_ROWS[0]} ... {ALL_ROWS[-1]}: {text}")
+    return rows
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--runs", type=int, default=41, help="interleaved runs of each program (default 41)")
+    parser.add_argument("--rows", type=parse_rows, default=list(ALL_ROWS),
+                        help="comma list of the rows to run (default: all, 1 ... 12)")
     parser.add_argument("--build-dir", default=os.path.join(SOURCE, "build-bench"))
     parser.add_argument("--no-build", action="store_true", help="use the programs already in --build-dir")
     parser.add_argument("--scratch", default=None,
@@ -382,83 +469,90 @@ def main():
                              "a RAM-backed one such as /dev/shm takes the disk's journal waits out of the "
                              "noise rows")
     args = parser.parse_args()
+    want = lambda *numbers: any(n in args.rows for n in numbers)
 
     if not args.no_build:
         print(f"Building the Release tree in {args.build_dir} ...", flush=True)
-        build(args.build_dir)
+        build(args.build_dir, args.rows)
     exe = programs(args.build_dir)
     print(f"Machine: {machine()}")
     scratch = tempfile.mkdtemp(prefix="quellin-bench-", dir=args.scratch)
     print(f"Runs: {args.runs} of each, interleaved; medians. Scratch folders in {os.path.dirname(scratch)}.\n")
     results = []
+    bit_check = isi_check = chain_check = None
+    numpy_runs = welch_runs = cascade_runs = isi_numpy_runs = impulse_runs = chain_runs = None
     try:
         # 1, 2: the noise command.
-        folders = {name: os.path.join(scratch, name) for name in ("quellin", "bare", "numpy")}
-        for folder in folders.values():
-            os.mkdir(folder)
-            write_noise_inputs(folder)
-        printed = {}
-        for name, program in (("quellin", exe["quellin-noise"]), ("bare", exe["bare_noise"])):
-            printed[name] = subprocess.run([program, folders[name]], capture_output=True, check=True).stdout
-        for file in NOISE_FILES:
-            if open(os.path.join(folders["quellin"], file), "rb").read() != \
-                    open(os.path.join(folders["bare"], file), "rb").read():
-                sys.exit(f"bare_noise wrote {file} differently from quellin-noise")
-        if printed["quellin"] != printed["bare"]:
-            sys.exit("bare_noise printed differently from quellin-noise")
-        print("bare_noise writes the same four files and prints the same as quellin-noise, byte for byte.")
-
-        noise = lambda: run_process([exe["quellin-noise"], folders["quellin"]])
-        quellin_runs, bare_runs = interleaved(args.runs, (noise, lambda: run_process([exe["bare_noise"],
-                                                                                       folders["bare"]])))
-        python = numpy_python()
-        numpy_runs = None
-        if python:
-            script = os.path.join(SOURCE, "bench", "noise_numpy.py")
-            quellin_numpy_runs, numpy_runs = interleaved(
-                max(5, args.runs // 3), (noise, lambda: run_process([python, script, folders["numpy"]])))
+        if want(1, 2):
+            folders = {name: os.path.join(scratch, name) for name in ("quellin", "bare", "numpy")}
+            for folder in folders.values():
+                os.mkdir(folder)
+                write_noise_inputs(folder)
+            noise = lambda: run_process([exe["quellin-noise"], folders["quellin"]])
+        if want(1):
+            printed = {}
+            for name, program in (("quellin", exe["quellin-noise"]), ("bare", exe["bare_noise"])):
+                printed[name] = subprocess.run([program, folders[name]], capture_output=True, check=True).stdout
+            for file in NOISE_FILES:
+                if open(os.path.join(folders["quellin"], file), "rb").read() != \
+                        open(os.path.join(folders["bare"], file), "rb").read():
+                    sys.exit(f"bare_noise wrote {file} differently from quellin-noise")
+            if printed["quellin"] != printed["bare"]:
+                sys.exit("bare_noise printed differently from quellin-noise")
+            print("bare_noise writes the same four files and prints the same as quellin-noise, byte for byte.")
+            quellin_runs, bare_runs = interleaved(args.runs, (noise, lambda: run_process([exe["bare_noise"],
+                                                                                           folders["bare"]])))
+        if want(2):
+            python = numpy_python()
+            if python:
+                script = os.path.join(SOURCE, "bench", "noise_numpy.py")
+                quellin_numpy_runs, numpy_runs = interleaved(
+                    max(5, args.runs // 3), (noise, lambda: run_process([python, script, folders["numpy"]])))
 
         # 3: the sweep in process.
-        bench_out = os.path.join(scratch, "noise_bench.json")
-        bench = subprocess.run([exe["noise_bench"], "--bit-check-sets=1000",
-                                "--benchmark_filter=BM_ComputeNoiseDeviations$|BM_InlineSweep$",
-                                f"--benchmark_repetitions={max(5, args.runs // 2)}",
-                                "--benchmark_enable_random_interleaving=true",
-                                "--benchmark_report_aggregates_only=true", "--benchmark_min_time=0.1",
-                                f"--benchmark_out={bench_out}", "--benchmark_out_format=json"],
-                               capture_output=True, text=True)
-        if bench.returncode != 0:
-            sys.exit(f"noise_bench failed:\n{bench.stderr}{bench.stdout}")
-        bit_check = next((line for line in bench.stdout.splitlines() if line.startswith("bit check")), "")
-        sweep = {b["name"]: b for b in json.load(open(bench_out))["benchmarks"] if b["aggregate_name"] == "median"}
+        if want(3):
+            bench_out = os.path.join(scratch, "noise_bench.json")
+            bench = subprocess.run([exe["noise_bench"], "--bit-check-sets=1000",
+                                    "--benchmark_filter=BM_ComputeNoiseDeviations$|BM_InlineSweep$",
+                                    f"--benchmark_repetitions={max(5, args.runs // 2)}",
+                                    "--benchmark_enable_random_interleaving=true",
+                                    "--benchmark_report_aggregates_only=true", "--benchmark_min_time=0.1",
+                                    f"--benchmark_out={bench_out}", "--benchmark_out_format=json"],
+                                   capture_output=True, text=True)
+            if bench.returncode != 0:
+                sys.exit(f"noise_bench failed:\n{bench.stderr}{bench.stdout}")
+            bit_check = next((line for line in bench.stdout.splitlines() if line.startswith("bit check")), "")
+            sweep = {b["name"]: b for b in json.load(open(bench_out))["benchmarks"]
+                     if b["aggregate_name"] == "median"}
 
         # 4: start-up.
-        workspace = os.path.join(scratch, "workspace")
-        shutil.copytree(os.path.join(SOURCE, "demo"), workspace)
-        probe_out = os.path.join(scratch, "mapped")
-        xvfb = Xvfb()
-        try:
-            env = dict(os.environ, DISPLAY=xvfb.display, QT_QPA_PLATFORM="xcb", LD_PRELOAD=exe["mapped_probe"],
-                       QUELLIN_MAPPED_PROBE_OUT=probe_out, XDG_RUNTIME_DIR=scratch)
-            start_quellin, start_bare = interleaved(args.runs, (
-                lambda: run_until_mapped([exe["quellin"]], workspace, env, probe_out),
-                lambda: run_until_mapped([exe["bare_window"]], workspace, env, probe_out)))
-        finally:
-            xvfb.close()
+        if want(4):
+            workspace = os.path.join(scratch, "workspace")
+            shutil.copytree(os.path.join(SOURCE, "demo"), workspace)
+            probe_out = os.path.join(scratch, "mapped")
+            xvfb = Xvfb()
+            try:
+                env = dict(os.environ, DISPLAY=xvfb.display, QT_QPA_PLATFORM="xcb", LD_PRELOAD=exe["mapped_probe"],
+                           QUELLIN_MAPPED_PROBE_OUT=probe_out, XDG_RUNTIME_DIR=scratch)
+                start_quellin, start_bare = interleaved(args.runs, (
+                    lambda: run_until_mapped([exe["quellin"]], workspace, env, probe_out),
+                    lambda: run_until_mapped([exe["bare_window"]], workspace, env, probe_out)))
+            finally:
+                xvfb.close()
 
         # 5: a large chart to PNG.
-        chart = os.path.join(scratch, "output_app_2_cdn.txt")
-        write_chart_file(chart)
-        chart_runs, png_runs = interleaved(args.runs, (
-            lambda: run_process([exe["quellin-chart"], chart, os.path.join(scratch, "chart.png")]),
-            lambda: run_process([exe["bare_png"], os.path.join(scratch, "empty.png")])))
-        if any(status != 0 for _, _, status in chart_runs + png_runs):
-            sys.exit("quellin-chart or bare_png failed")
+        if want(5):
+            chart = os.path.join(scratch, "output_app_2_cdn.txt")
+            write_chart_file(chart)
+            chart_runs, png_runs = interleaved(args.runs, (
+                lambda: run_process([exe["quellin-chart"], chart, os.path.join(scratch, "chart.png")]),
+                lambda: run_process([exe["bare_png"], os.path.join(scratch, "empty.png")])))
+            if any(status != 0 for _, _, status in chart_runs + png_runs):
+                sys.exit("quellin-chart or bare_png failed")
 
         # 6: HDB3's spectrum, exact against a Welch estimate.
-        welch_python = numpy_python(("numpy", "scipy"))
-        spectrum_runs = welch_runs = None
-        if welch_python:
+        welch_python = numpy_python(("numpy", "scipy")) if want(6, 7) else None
+        if want(6) and welch_python:
             frequencies, exact = exact_spectrum(exe["line_code_bench"])
             seeds = iter(range(1, 10 ** 6))
             spectrum_runs, welch_runs = interleaved(max(5, args.runs // 3), (
@@ -470,8 +564,7 @@ def main():
             deviations = sorted(max(abs(e - w) for e, w in zip(exact, run[2])) / largest for run in welch_runs)
 
         # 7: the pulse at the decision device, the model against NumPy.
-        cascade_runs = cascade_numpy_runs = None
-        if welch_python:
+        if want(7) and welch_python:
             exact = [float(x) for x in subprocess.run([exe["cascade_bench"], "--print"], capture_output=True,
                                                       text=True, check=True).stdout.split()]
             _, _, theirs = cascade_numpy(welch_python)
@@ -481,8 +574,7 @@ def main():
                 lambda: time_cascade(exe["cascade_bench"]), lambda: cascade_numpy(welch_python)))
 
         # 8: the ISI's law, density and P_e against NumPy, each timed in process.
-        isi_python = numpy_python(("numpy", "scipy.special"))
-        isi_numpy_runs = isi_check = None
+        isi_python = numpy_python(("numpy", "scipy.special")) if want(8) else None
         if isi_python:
             isi_script = os.path.join(SOURCE, "bench", "isi_numpy.py")
             isi_check = check_isi_numpy(exe["isi_bench"], isi_python, isi_script, scratch)
@@ -503,92 +595,141 @@ def main():
             isi_runs, isi_numpy_runs = interleaved(max(5, args.runs // 4), (isi_density, isi_numpy))
 
         # 9: a sweep's ISI cost.
-        isi_sweep = google_benchmark_medians(
-            [exe["isi_bench"], "--benchmark_filter=BM_IsiSweep", f"--benchmark_repetitions={max(5, args.runs // 8)}",
-             "--benchmark_enable_random_interleaving=true", "--benchmark_min_time=0.2"],
-            os.path.join(scratch, "isi_sweep.json"))
+        if want(9):
+            isi_sweep = google_benchmark_medians(
+                [exe["isi_bench"], "--benchmark_filter=BM_IsiSweep",
+                 f"--benchmark_repetitions={max(5, args.runs // 8)}",
+                 "--benchmark_enable_random_interleaving=true", "--benchmark_min_time=0.2"],
+                os.path.join(scratch, "isi_sweep.json"))
 
         # 10: the impulse interference against the same method in NumPy, each in process.
-        impulse_python = numpy_python(("numpy", "scipy"))
-        impulse_runs = impulse_numpy_runs = None
+        impulse_python = numpy_python(("numpy", "scipy")) if want(10) else None
         if impulse_python:
             impulse_script = os.path.join(SOURCE, "bench", "impulse_numpy.py")
             check_impulse_numpy(exe["impulse_bench"], impulse_python, impulse_script)
             impulse_runs, impulse_numpy_runs = interleaved(max(5, args.runs // 4), (
                 lambda: impulse_bench_round(exe["impulse_bench"]),
                 lambda: impulse_numpy_round(impulse_python, impulse_script)))
+
+        # 11: the whole chain against the same chain in NumPy and SciPy, whole processes.
+        chain_python = numpy_python(("numpy", "scipy")) if want(11) else None
+        if chain_python:
+            chain_script = os.path.join(SOURCE, "bench", "chain_numpy.py")
+            chain_check = check_chain_numpy(exe["quellin-suite"], chain_python, chain_script, scratch)
+            chain_folders = {name: os.path.join(scratch, "chain_" + name) for name in ("quellin", "numpy")}
+            for folder in chain_folders.values():
+                shutil.copytree(os.path.join(SOURCE, "demo"), folder)
+            chain_times = os.path.join(scratch, "chain_times.txt")
+            chain_runs, chain_numpy_runs = interleaved(max(5, args.runs // 3), (
+                lambda: suite_run(exe["quellin-suite"], chain_folders["quellin"]),
+                lambda: chain_numpy_run(chain_python, chain_script, chain_folders["numpy"], chain_times)))
+
+        # 12: the whole chain at its largest, against its budget.
+        if want(12):
+            largest_folder = os.path.join(scratch, "chain_largest")
+            largest_workspace(largest_folder)
+            largest_runs = [suite_run(exe["quellin-suite"], largest_folder) for _ in range(max(5, args.runs // 3))]
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
     wall = lambda runs: median(r[0] for r in runs)
     cpu = lambda runs: median(r[1] for r in runs)
-    print(f"{bit_check}\n")
+    if bit_check is not None:
+        print(f"{bit_check}\n")
     print(f"  {'What':<44} {'Quellin':>13} {'Reference':>13} {'ratio':>7}  target")
-    results.append(row("quellin-noise q=s=199 vs plain C, wall", wall(quellin_runs), wall(bare_runs), "ms", 1.3))
-    row("   (CPU time)", cpu(quellin_runs), cpu(bare_runs), "ms", 1.3)
-    if numpy_runs:
-        results.append(row("quellin-noise vs NumPy script, wall", wall(quellin_numpy_runs), wall(numpy_runs), "ms",
-                           1 / 20))
-        row("   (CPU time)", cpu(quellin_numpy_runs), cpu(numpy_runs), "ms", 1 / 20)
-    else:
-        print("  quellin-noise vs NumPy script: skipped, no python3 with NumPy here "
-              "(apt-get install python3-numpy)")
-    mine = sweep["BM_ComputeNoiseDeviations_median"]
-    inline = sweep["BM_InlineSweep_median"]
-    to_ms = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
-    results.append(row("ComputeNoiseDeviations vs inline loop, CPU", mine["cpu_time"] * to_ms[mine["time_unit"]],
-                       inline["cpu_time"] * to_ms[inline["time_unit"]], "ms", 2))
-    results.append(row("start to main window mapped, wall", wall(start_quellin), wall(start_bare), "ms", 1.2))
-    row("   (CPU time)", cpu(start_quellin), cpu(start_bare), "ms", 1.2)
-    results.append(row("   peak resident set until mapped", median(r[2] for r in start_quellin),
-                       median(r[2] for r in start_bare), "MB", 1.3))
-    results.append(row("quellin-chart 100 000 samples to PNG, wall", wall(chart_runs), wall(png_runs), "ms", 1.3))
-    row("   (CPU time)", cpu(chart_runs), cpu(png_runs), "ms", 1.3)
-    if welch_runs:
-        # The ratios are far below what three decimals show: the note gives them as 1/N.
-        results.append(row("HDB3 spectrum 199 pts vs NumPy Welch 2^20, wall", wall(spectrum_runs), wall(welch_runs),
-                           "ms", 1 / 20, note=f"1/{wall(welch_runs) / wall(spectrum_runs):.0f}"))
-        row("   (CPU time)", cpu(spectrum_runs), cpu(welch_runs), "ms", 1 / 20,
-            note=f"1/{cpu(welch_runs) / cpu(spectrum_runs):.0f}")
-        median_deviation = median(deviations)
-        agreement = deviations[-1] <= 0.03
-        results.append(agreement)
-        print(f"  {'   Welch estimate off the exact spectrum':<44} median {100 * median_deviation:.2f} %, worst "
-              f"{100 * deviations[-1]:.2f} % of max S over {len(deviations)} seeds (<= 3 %) "
-              f"{'ok' if agreement else 'MISSED'}")
-    else:
-        print("  HDB3 spectrum vs NumPy Welch: skipped, no python3 with NumPy and SciPy here "
-              "(apt-get install python3-numpy python3-scipy)")
-    if cascade_runs:
-        results.append(row("pulse at decision device vs NumPy, wall", wall(cascade_runs), wall(cascade_numpy_runs),
-                           "ms", 1.0))
-        row("   (CPU time)", cpu(cascade_runs), cpu(cascade_numpy_runs), "ms", 1.0)
-    else:
-        print("  pulse at decision device vs NumPy: skipped, no python3 with NumPy and SciPy here")
-    if isi_numpy_runs:
-        results.append(row("ISI law+density+P_e S=100 M=199 vs NumPy, CPU", cpu(isi_runs), cpu(isi_numpy_runs), "ms",
-                           1 / 5))
-    else:
-        print("  ISI law vs NumPy script: skipped, no python3 with NumPy and SciPy here "
-              "(apt-get install python3-numpy python3-scipy)")
-    budget = 1000.0
-    for name, title in (("BM_IsiSweep/code:1/S:100", "ISI sweep 199 sets S=100 AMI vs 1 s, CPU"),
-                        ("BM_IsiSweep/code:3/S:100", "ISI sweep 199 sets S=100 NRZ vs 1 s, CPU"),
-                        ("BM_IsiSweep/code:1/S:20", "ISI sweep 199 sets S=20 AMI vs 1 s, CPU")):
-        results.append(row(title, isi_sweep[name], budget, "ms", 1 / 2, note="budget, not a program"))
+    if want(1):
+        results.append(row("quellin-noise q=s=199 vs plain C, wall", wall(quellin_runs), wall(bare_runs), "ms", 1.3))
+        row("   (CPU time)", cpu(quellin_runs), cpu(bare_runs), "ms", 1.3)
+    if want(2):
+        if numpy_runs:
+            results.append(row("quellin-noise vs NumPy script, wall", wall(quellin_numpy_runs), wall(numpy_runs),
+                               "ms", 1 / 20))
+            row("   (CPU time)", cpu(quellin_numpy_runs), cpu(numpy_runs), "ms", 1 / 20)
+        else:
+            print("  quellin-noise vs NumPy script: skipped, no python3 with NumPy here "
+                  "(apt-get install python3-numpy)")
+    if want(3):
+        mine = sweep["BM_ComputeNoiseDeviations_median"]
+        inline = sweep["BM_InlineSweep_median"]
+        to_ms = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+        results.append(row("ComputeNoiseDeviations vs inline loop, CPU", mine["cpu_time"] * to_ms[mine["time_unit"]],
+                           inline["cpu_time"] * to_ms[inline["time_unit"]], "ms", 2))
+    if want(4):
+        results.append(row("start to main window mapped, wall", wall(start_quellin), wall(start_bare), "ms", 1.2))
+        row("   (CPU time)", cpu(start_quellin), cpu(start_bare), "ms", 1.2)
+        results.append(row("   peak resident set until mapped", median(r[2] for r in start_quellin),
+                           median(r[2] for r in start_bare), "MB", 1.3))
+    if want(5):
+        results.append(row("quellin-chart 100 000 samples to PNG, wall", wall(chart_runs), wall(png_runs), "ms", 1.3))
+        row("   (CPU time)", cpu(chart_runs), cpu(png_runs), "ms", 1.3)
+    if want(6):
+        if welch_runs:
+            # The ratios are far below what three decimals show: the note gives them as 1/N.
+            results.append(row("HDB3 spectrum 199 pts vs NumPy Welch 2^20, wall", wall(spectrum_runs),
+                               wall(welch_runs), "ms", 1 / 20, note=f"1/{wall(welch_runs) / wall(spectrum_runs):.0f}"))
+            row("   (CPU time)", cpu(spectrum_runs), cpu(welch_runs), "ms", 1 / 20,
+                note=f"1/{cpu(welch_runs) / cpu(spectrum_runs):.0f}")
+            median_deviation = median(deviations)
+            agreement = deviations[-1] <= 0.03
+            results.append(agreement)
+            print(f"  {'   Welch estimate off the exact spectrum':<44} median {100 * median_deviation:.2f} %, worst "
+                  f"{100 * deviations[-1]:.2f} % of max S over {len(deviations)} seeds (<= 3 %) "
+                  f"{'ok' if agreement else 'MISSED'}")
+        else:
+            print("  HDB3 spectrum vs NumPy Welch: skipped, no python3 with NumPy and SciPy here "
+                  "(apt-get install python3-numpy python3-scipy)")
+    if want(7):
+        if cascade_runs:
+            results.append(row("pulse at decision device vs NumPy, wall", wall(cascade_runs),
+                               wall(cascade_numpy_runs), "ms", 1.0))
+            row("   (CPU time)", cpu(cascade_runs), cpu(cascade_numpy_runs), "ms", 1.0)
+        else:
+            print("  pulse at decision device vs NumPy: skipped, no python3 with NumPy and SciPy here")
+    if want(8):
+        if isi_numpy_runs:
+            results.append(row("ISI law+density+P_e S=100 M=199 vs NumPy, CPU", cpu(isi_runs), cpu(isi_numpy_runs),
+                               "ms", 1 / 5))
+        else:
+            print("  ISI law vs NumPy script: skipped, no python3 with NumPy and SciPy here "
+                  "(apt-get install python3-numpy python3-scipy)")
+    if want(9):
+        budget = 1000.0
+        for name, title in (("BM_IsiSweep/code:1/S:100", "ISI sweep 199 sets S=100 AMI vs 1 s, CPU"),
+                            ("BM_IsiSweep/code:3/S:100", "ISI sweep 199 sets S=100 NRZ vs 1 s, CPU"),
+                            ("BM_IsiSweep/code:1/S:20", "ISI sweep 199 sets S=20 AMI vs 1 s, CPU")):
+            results.append(row(title, isi_sweep[name], budget, "ms", 1 / 2, note="budget, not a program"))
     if isi_check:
         print(f"\n{isi_check}")
-    if impulse_runs:
-        step = lambda runs, key: median(r[key] for r in runs)
-        for key, title in (("fixed", "impulse law 2^16, fixed vs NumPy, CPU"),
-                           ("exponential", "impulse law 2^16, exponential vs NumPy, CPU"),
-                           ("sweep", "sigma_imp of 199 equalisers vs SciPy, CPU")):
-            results.append(row(title, step(impulse_runs, key), step(impulse_numpy_runs, key), "ms", 1))
-        results.append(row("sigma_imp of 199 equalisers vs 1 s, CPU", step(impulse_runs, "sweep"), 1000.0, "ms",
-                           1 / 2, note="budget, not a program"))
-    else:
-        print("  impulse law vs NumPy script: skipped, no python3 with NumPy and SciPy here "
-              "(apt-get install python3-numpy python3-scipy)")
+    if want(10):
+        if impulse_runs:
+            step = lambda runs, key: median(r[key] for r in runs)
+            for key, title in (("fixed", "impulse law 2^16, fixed vs NumPy, CPU"),
+                               ("exponential", "impulse law 2^16, exponential vs NumPy, CPU"),
+                               ("sweep", "sigma_imp of 199 equalisers vs SciPy, CPU")):
+                results.append(row(title, step(impulse_runs, key), step(impulse_numpy_runs, key), "ms", 1))
+            results.append(row("sigma_imp of 199 equalisers vs 1 s, CPU", step(impulse_runs, "sweep"), 1000.0, "ms",
+                               1 / 2, note="budget, not a program"))
+        else:
+            print("  impulse law vs NumPy script: skipped, no python3 with NumPy and SciPy here "
+                  "(apt-get install python3-numpy python3-scipy)")
+    if want(11):
+        if chain_runs:
+            # The whole processes, then the NumPy chain's own time without Python's start and imports.
+            results.append(row("quellin-suite demo vs NumPy chain, wall", wall(chain_runs), wall(chain_numpy_runs),
+                               "ms", 1 / 10, note=f"1/{wall(chain_numpy_runs) / wall(chain_runs):.1f}"))
+            row("   (CPU time)", cpu(chain_runs), cpu(chain_numpy_runs), "ms", 1 / 10,
+                note=f"1/{cpu(chain_numpy_runs) / cpu(chain_runs):.1f}")
+            chain_own = median(r[3] for r in chain_numpy_runs)
+            row("   vs the script without its imports, wall", wall(chain_runs), chain_own, "ms", 1 / 10,
+                note=f"1/{chain_own / wall(chain_runs):.1f}")
+            print(f"\nchain_numpy.py --check: {chain_check}")
+        else:
+            print("  whole chain vs NumPy chain: skipped, no python3 with NumPy and SciPy here "
+                  "(apt-get install python3-numpy python3-scipy)")
+    if want(12):
+        results.append(row("quellin-suite s=199 S=100 M=199 vs 2 s, wall", wall(largest_runs), 2000.0, "ms", 1,
+                           note="budget, not a program"))
+        row("   (CPU time)", cpu(largest_runs), 2000.0, "ms", 1, note="budget, not a program")
     print(f"\nLoad at the end: {os.getloadavg()[0]:.2f}")
     return 0 if all(results) else 1
 
