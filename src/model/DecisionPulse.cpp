@@ -61,15 +61,19 @@ Complex GaussLegendre(const F& f, double a, double b, int panels) {
 
 // Σ_{i≥1} (a + i·w)^(−3/2) for a + w > 0: w^(−3/2)·ζ(3/2, 1 + a/w), the Hurwitz zeta
 // by its first ten terms and Euler–Maclaurin for the rest (relative error < 1e-12).
+// Every sample of a pulse takes one, so the powers are square roots and divisions
+// (a few times faster than pow, within two units in the last place of it).
 double AliasSum(double a, double w) {
+    const auto minusThreeHalves = [](double x) { return 1 / (x * std::sqrt(x)); };
     const double q = 1 + a / w;
     constexpr int Terms = 10;
     double sum = 0;
-    for (int i = 0; i < Terms; ++i) sum += std::pow(q + i, -1.5);
+    for (int i = 0; i < Terms; ++i) sum += minusThreeHalves(q + i);
     const double z = q + Terms;
-    sum += 2 * std::pow(z, -0.5) + 0.5 * std::pow(z, -1.5) + 0.125 * std::pow(z, -2.5) -
-           (1.5 * 2.5 * 3.5 / 720) * std::pow(z, -4.5);
-    return sum * std::pow(w, -1.5);
+    const double rootZ = std::sqrt(z);
+    const double z2 = z * z;
+    sum += 2 / rootZ + 0.5 / (z * rootZ) + 0.125 / (z2 * rootZ) - (1.5 * 2.5 * 3.5 / 720) / (z2 * z2 * rootZ);
+    return sum * minusThreeHalves(w);
 }
 
 // y(start + m/period), m = 0 … count − 1 (periodic in m), for the Hermitian spectrum
