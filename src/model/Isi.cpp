@@ -188,11 +188,17 @@ Functional MakeFunctional(const IsiCode& code, const std::vector<double>& gamma,
     plan.Begin.push_back(0);
     for (int i = 0; i < positions; ++i) {
         const std::size_t first = plan.Moves.size();
+        // A step's entries come class after class, so a move to merge with can only
+        // lie among those of the entry's own class: the search stays a few moves long
+        // on HDB3's twenty-one classes.
+        std::size_t classFirst = first;
         for (std::size_t e = f.EntryBegin[Index(i)]; e < f.EntryBegin[Index(i) + 1]; ++e) {
             const Functional::Entry& entry = f.Entries[e];
             const int to = code.StateClass(Index(entry.State));
+            if (e > f.EntryBegin[Index(i)] && f.Entries[e - 1].From != entry.From)
+                classFirst = plan.Moves.size();
             auto same = std::find_if(
-                plan.Moves.begin() + static_cast<std::ptrdiff_t>(first), plan.Moves.end(),
+                plan.Moves.begin() + static_cast<std::ptrdiff_t>(classFirst), plan.Moves.end(),
                 [&](const Move& m) { return m.From == entry.From && m.To == to && m.Cost == entry.Cost; });
             if (same != plan.Moves.end())
                 same->Probability += entry.Probability;
