@@ -8,6 +8,17 @@
 
 #include "model/IsiDetail.h"
 
+// The grid's inner loops are element by element, with no sum across elements, so
+// wider vectors change no bit of a result: where the processor has AVX2 they run on
+// it (chosen once at load time), elsewhere on SSE2. Not under the sanitizers, whose
+// start-up the load-time choice would precede.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__OPTIMIZE__) && \
+    !defined(__SANITIZE_ADDRESS__)
+#define QUELLIN_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define QUELLIN_WIDE_VECTORS
+#endif
+
 namespace model::isi_detail {
 
 namespace {
@@ -153,7 +164,7 @@ std::vector<double> TransformRatios(const Plan& plan, double lambda, double h, i
     return ratios;
 }
 
-SplitLaw SplitGrid(const Plan& plan, double step, std::size_t lastBin) {
+QUELLIN_WIDE_VECTORS SplitLaw SplitGrid(const Plan& plan, double step, std::size_t lastBin) {
     SplitLaw law;
     const std::size_t classes = Index(plan.Classes);
     const std::size_t length = lastBin + 1;
