@@ -18,7 +18,10 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 export CTEST_OUTPUT_ON_FAILURE=1
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLIN_WERROR=ON >/dev/null
+# The package strips its programs, so this build leaves out the debug information
+# (a third of the compile time); the sanitizer build below keeps it for its reports.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+  -DQUELLIN_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 # Names as README "Code style" says, in every file that build compiles (after the
 # build, so the generated sources it includes are there).
