@@ -41,6 +41,12 @@ std::vector<std::size_t> GridOrder(const Plan& plan) {
     return order;
 }
 
+// A move's weight under the tilt exp(−λ·cost): the moves of the worst sequences
+// cost 0, and their weight is their probability without an exponential.
+double Tilted(const Move& move, double lambda) {
+    return move.Cost == 0 ? move.Probability : move.Probability * std::exp(-lambda * move.Cost);
+}
+
 }  // namespace
 
 TiltedMoments Tilt(const Plan& plan, double lambda) {
@@ -55,7 +61,7 @@ TiltedMoments Tilt(const Plan& plan, double lambda) {
         std::fill(g2.begin(), g2.end(), 0.0);
         for (std::size_t t = plan.Begin[i]; t < plan.Begin[i + 1]; ++t) {
             const Move& move = plan.Moves[t];
-            const double a = move.Probability * std::exp(-lambda * move.Cost);
+            const double a = Tilted(move, lambda);
             if (a == 0) continue;
             const double a1 = -move.Cost * a;
             const double a2 = move.Cost * move.Cost * a;
@@ -95,7 +101,7 @@ TiltedMoments Tilt(const Plan& plan, double lambda) {
 }
 
 double LogTiltedSum(const Plan& plan, double lambda) {
-    return LogPathSum(plan, [lambda](double cost) { return std::exp(-lambda * cost); });
+    return LogPathSum(plan, [lambda](double cost) { return cost == 0 ? 1.0 : std::exp(-lambda * cost); });
 }
 
 std::vector<double> TransformRatios(const Plan& plan, double lambda, double h, int nodes) {
@@ -110,7 +116,7 @@ std::vector<double> TransformRatios(const Plan& plan, double lambda, double h, i
         std::fill(nextIm.begin(), nextIm.end(), 0.0);
         for (std::size_t t = plan.Begin[i]; t < plan.Begin[i + 1]; ++t) {
             const Move& move = plan.Moves[t];
-            const double a = move.Probability * std::exp(-lambda * move.Cost);
+            const double a = Tilted(move, lambda);
             if (a == 0) continue;
             const double* sourceRe = &re[Index(move.From) * count];
             const double* sourceIm = &im[Index(move.From) * count];
