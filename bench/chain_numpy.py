@@ -1526,10 +1526,10 @@ def line_code_spectrum(code, inp):
     centred = level - periodic
     a = p - p @ e
     continuous = float(u @ centred)
-    spec = inp["spectrum"]
-    m = spec["M"]
+    spectrum_input = inp["spectrum"]
+    m = spectrum_input["M"]
     rate, interval = inp["R"], 1 / inp["R"]
-    f = np.arange(m) * spec["fstep"] * rate
+    f = np.arange(m) * spectrum_input["fstep"] * rate
     z = np.exp(-2j * PI * f * interval)
     resolvent = np.eye(n)[None, :, :] - z[:, None, None] * a[None, :, :]
     form = (np.linalg.solve(resolvent, np.broadcast_to(centred.astype(complex), (m, n))[..., None])[..., 0] @ u).real
@@ -1537,7 +1537,7 @@ def line_code_spectrum(code, inp):
     width = inp["d"] * interval
     g = inp["U0"] * width * np.sinc(f * width)
     density = g * g / interval * symbols
-    lags = (np.arange(m) - (m - 1) / 2) * spec["lagstep"] * interval
+    lags = (np.arange(m) - (m - 1) / 2) * spectrum_input["lagstep"] * interval
     s = lags / interval
     k0 = np.floor(s)
     x = s - k0

@@ -64,8 +64,8 @@ std::string CalculatorHelp(const CalculatorDescription& c) {
         help += "\n" + std::string(c.Input->FileName) +
                 ": значения по порядку, по одному в строке (или через пробелы):\n";
         std::size_t nameWidth = 0;
-        for (const FieldSpec& field : c.Input->Fields) nameWidth = std::max(nameWidth, Width(field.Name));
-        for (const FieldSpec& field : c.Input->Fields)
+        for (const FieldLayout& field : c.Input->Fields) nameWidth = std::max(nameWidth, Width(field.Name));
+        for (const FieldLayout& field : c.Input->Fields)
             help += Entry(field.Name, nameWidth,
                           std::string(field.Description) + "; " + std::string(field.Expected) + ".");
     }

@@ -22,7 +22,7 @@ struct CalculatorDescription {
     std::string_view Program;  // "quellin-signal"
     std::string_view Title;    // what it computes, in a few words: "форма сигнала"
     std::string_view Summary;  // the help's paragraph on what it does, UTF-8, lines ending in '\n'
-    const InputFileSpec* Input = nullptr;    // its own parameter file, if any
+    const InputFileLayout* Input = nullptr;  // its own parameter file, if any
     std::span<const CalculatorFile> Reads;   // the other files it reads
     std::span<const CalculatorFile> Writes;  // what it writes, in the order it replaces them
     // Reads the inputs from the workspace, computes, makes every output text and

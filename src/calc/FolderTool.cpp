@@ -46,9 +46,9 @@ constexpr std::string_view TemplateFlag = "--template";
 // there is none.
 void WriteTemplates(const FolderTool& tool, const std::filesystem::path& folder) {
     for (const TemplateFile& file : tool.Templates) {
-        const std::string name(file.Spec->FileName);
+        const std::string name(file.Layout->FileName);
         try {
-            CreateNewFile(folder, name, InputFileTemplate(*file.Spec, file.Title));
+            CreateNewFile(folder, name, InputFileTemplate(*file.Layout, file.Title));
             PrintOut("Записан шаблон " + name + "\n");
         } catch (const EFCreateError&) {
             std::error_code ignored;

@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
-struct InputFileSpec;
+struct InputFileLayout;
 
 // An input file whose commented template --template writes, and its title line.
 struct TemplateFile {
-    const InputFileSpec* Spec = nullptr;
+    const InputFileLayout* Layout = nullptr;
     std::string Title;
 };
 

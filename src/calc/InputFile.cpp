@@ -157,40 +157,41 @@ private:
     bool done_ = false;
 };
 
-std::string Prefix(const InputFileSpec& spec) { return FilePrefix(spec.FileName); }
+std::string Prefix(const InputFileLayout& layout) { return FilePrefix(layout.FileName); }
 
 // «Файл "<name>", строка <n>»: where a user finds the value in an editor.
-std::string Prefix(const InputFileSpec& spec, int line) {
-    return FilePrefix(spec.FileName) + ", строка " + std::to_string(line);
+std::string Prefix(const InputFileLayout& layout, int line) {
+    return FilePrefix(layout.FileName) + ", строка " + std::to_string(line);
 }
 
-[[noreturn]] void ThrowNotRead(const InputFileSpec& spec, const FieldSpec& field, const Tokens::Token& token,
-                               std::string_view expected) {
+[[noreturn]] void ThrowNotRead(const InputFileLayout& layout, const FieldLayout& field,
+                               const Tokens::Token& token, std::string_view expected) {
     std::string found = "файл кончился";
     if (token.Found) found = "записано " + token.Quoted();
-    std::string message = (token.Found ? Prefix(spec, token.Line) : Prefix(spec)) + ": " + FieldText(field) +
-                          " не прочитано: " + found + ", а ожидалось " + std::string(expected);
+    std::string message = (token.Found ? Prefix(layout, token.Line) : Prefix(layout)) + ": " +
+                          FieldText(field) + " не прочитано: " + found + ", а ожидалось " +
+                          std::string(expected);
     // The decimal comma is the one mistake a Russian user makes most.
     if (token.Bytes.find(',') != std::string::npos) message += " (дробная часть отделяется точкой)";
     throw Exception(message);
 }
 
-[[noreturn]] void ThrowRange(const InputFileSpec& spec, const FieldSpec& field, int line,
+[[noreturn]] void ThrowRange(const InputFileLayout& layout, const FieldLayout& field, int line,
                              const std::string& value) {
-    throw Exception(Prefix(spec, line) + ": " + FieldText(field) + " = " + value + ", допустимо " +
+    throw Exception(Prefix(layout, line) + ": " + FieldText(field) + " = " + value + ", допустимо " +
                     std::string(field.Allowed));
 }
 
 // A line that holds only the comment of this field, or of a later one, stands
 // where this field's value should: the value was left out, and reading on would
 // give every later field its neighbour's value.
-void CheckNoCommentInPlaceOfTheValue(const Tokens& tokens, const InputFileSpec& spec,
+void CheckNoCommentInPlaceOfTheValue(const Tokens& tokens, const InputFileLayout& layout,
                                      std::size_t fieldIndex) {
-    const FieldSpec& field = spec.Fields[fieldIndex];
+    const FieldLayout& field = layout.Fields[fieldIndex];
     for (const Tokens::CommentLine& comment : tokens.CommentLines()) {
-        for (std::size_t later = fieldIndex; later < spec.Fields.size(); ++later) {
-            if (comment.FirstWord != spec.Fields[later].Name) continue;
-            throw Exception(Prefix(spec, comment.Line) + ": " + FieldText(field) +
+        for (std::size_t later = fieldIndex; later < layout.Fields.size(); ++later) {
+            if (comment.FirstWord != layout.Fields[later].Name) continue;
+            throw Exception(Prefix(layout, comment.Line) + ": " + FieldText(field) +
                             " не прочитано: в строке только комментарий, а ожидалось " +
                             std::string(field.Expected));
         }
@@ -210,15 +211,16 @@ bool ReadWholeFloat(const std::string& token, float& value) {
     return stream.ReadFloat(value) && stream.State() == StreamState::AtEnd;
 }
 
-double ReadField(Tokens& tokens, const InputFileSpec& spec, std::size_t fieldIndex) {
-    const FieldSpec& field = spec.Fields[fieldIndex];
+double ReadField(Tokens& tokens, const InputFileLayout& layout, std::size_t fieldIndex) {
+    const FieldLayout& field = layout.Fields[fieldIndex];
     const Tokens::Token token = tokens.Next();
-    CheckNoCommentInPlaceOfTheValue(tokens, spec, fieldIndex);
-    if (!token.Found) ThrowNotRead(spec, field, token, field.Expected);
+    CheckNoCommentInPlaceOfTheValue(tokens, layout, fieldIndex);
+    if (!token.Found) ThrowNotRead(layout, field, token, field.Expected);
     if (field.Kind == FieldKind::Integer) {
         std::int32_t value = 0;
-        if (token.Cut || !ReadWholeInt(token.Bytes, value)) ThrowNotRead(spec, field, token, field.Expected);
-        if (!field.Accepts(value)) ThrowRange(spec, field, token.Line, std::to_string(value));
+        if (token.Cut || !ReadWholeInt(token.Bytes, value))
+            ThrowNotRead(layout, field, token, field.Expected);
+        if (!field.Accepts(value)) ThrowRange(layout, field, token.Line, std::to_string(value));
         return value;
     }
     // The single range is the suite's: a value beyond it is no number to any reader.
@@ -229,41 +231,41 @@ double ReadField(Tokens& tokens, const InputFileSpec& spec, std::size_t fieldInd
     try {
         whole = !token.Cut && ReadWholeFloat(token.Bytes, value);
     } catch (const EOverflow&) {
-        ThrowNotRead(spec, field, token, beyondSingle);
+        ThrowNotRead(layout, field, token, beyondSingle);
     }
-    if (!whole) ThrowNotRead(spec, field, token, field.Expected);
-    if (std::isinf(value)) ThrowNotRead(spec, field, token, beyondSingle);
-    if (!field.Accepts(value)) ThrowRange(spec, field, token.Line, FormatFloat(value));
+    if (!whole) ThrowNotRead(layout, field, token, field.Expected);
+    if (std::isinf(value)) ThrowNotRead(layout, field, token, beyondSingle);
+    if (!field.Accepts(value)) ThrowRange(layout, field, token.Line, FormatFloat(value));
     return static_cast<double>(value);
 }
 
 }  // namespace
 
-std::string FieldText(const FieldSpec& field) {
+std::string FieldText(const FieldLayout& field) {
     return "поле " + std::string(field.Name) + " (" + std::string(field.Description) + ")";
 }
 
-std::vector<double> ReadInputFile(Workspace& workspace, const InputFileSpec& spec) {
-    std::unique_ptr<ByteSource> source = workspace.OpenInput(spec.FileName);
+std::vector<double> ReadInputFile(Workspace& workspace, const InputFileLayout& layout) {
+    std::unique_ptr<ByteSource> source = workspace.OpenInput(layout.FileName);
     if (source->Failed()) {
-        std::string message = Prefix(spec) + " не открывается для чтения";
+        std::string message = Prefix(layout) + " не открывается для чтения";
         const std::string reason = source->FailureReason();
         if (!reason.empty()) message += ": " + reason;
         throw Exception(message);
     }
-    Tokens tokens(std::move(source), spec.FileName);
+    Tokens tokens(std::move(source), layout.FileName);
     std::vector<double> values;
-    values.reserve(spec.Fields.size());
-    for (std::size_t i = 0; i < spec.Fields.size(); ++i) values.push_back(ReadField(tokens, spec, i));
+    values.reserve(layout.Fields.size());
+    for (std::size_t i = 0; i < layout.Fields.size(); ++i) values.push_back(ReadField(tokens, layout, i));
     return values;
 }
 
-std::string InputFileTemplate(const InputFileSpec& spec, std::string_view titleUtf8) {
+std::string InputFileTemplate(const InputFileLayout& layout, std::string_view titleUtf8) {
     std::size_t valueWidth = 7;
-    for (const FieldSpec& field : spec.Fields) valueWidth = std::max(valueWidth, field.Example.size());
+    for (const FieldLayout& field : layout.Fields) valueWidth = std::max(valueWidth, field.Example.size());
     std::string text = "; " + std::string(titleUtf8) + "\r\n";
     text += "; значение ; поле: что это, единица; что допустимо\r\n";
-    for (const FieldSpec& field : spec.Fields) {
+    for (const FieldLayout& field : layout.Fields) {
         std::string line(field.Example);
         line.append(valueWidth - field.Example.size() + 1, ' ');
         line += "; " + std::string(field.Name) + ": " + std::string(field.Description) + "; " +

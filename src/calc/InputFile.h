@@ -29,7 +29,7 @@ class Workspace;
 
 enum class FieldKind { Integer, Real };
 
-struct FieldSpec {
+struct FieldLayout {
     std::string_view Name;         // "CableLength": the name in messages, help and templates
     std::string_view Description;  // "длина участка кабеля, км": what it is, with its unit
     FieldKind Kind = FieldKind::Real;
@@ -39,9 +39,9 @@ struct FieldSpec {
     std::string_view Example;                 // a good value, as a template writes it: "2.2"
 };
 
-struct InputFileSpec {
+struct InputFileLayout {
     std::string_view FileName;  // "input_app_11.txt"
-    std::span<const FieldSpec> Fields;
+    std::span<const FieldLayout> Fields;
 };
 
 // Reads the file from the workspace and returns its values in field order (an
@@ -64,13 +64,13 @@ struct InputFileSpec {
 //     (<Description>) = <value>, допустимо <Allowed>».
 // The first bad field is named, whatever follows it. Reads no further than the end
 // of the last field's token.
-std::vector<double> ReadInputFile(Workspace& workspace, const InputFileSpec& spec);
+std::vector<double> ReadInputFile(Workspace& workspace, const InputFileLayout& layout);
 
 // «поле <Name> (<Description>)», as the messages name a field.
-std::string FieldText(const FieldSpec& field);
+std::string FieldText(const FieldLayout& field);
 
 // The file as a form to fill in: a comment line with `titleUtf8`, one saying how the
 // lines are laid out, then each field on its own line, its example value followed
 // by "; <Name>: <Description>; <Expected>". Windows-1251 with CR LF. Read back, it
 // gives the example values.
-std::string InputFileTemplate(const InputFileSpec& spec, std::string_view titleUtf8);
+std::string InputFileTemplate(const InputFileLayout& layout, std::string_view titleUtf8);

@@ -36,7 +36,7 @@ const CalculatorDescription& MediumCalculator() {
         "поверхностного эффекта A(f) = a0·L·sqrt(f/f0) дБ, коэффициент передачи\n"
         "K(f) = 10^(-A(f)/20), импульсная характеристика минимально-фазового участка.\n"
         "ResponseCount должно быть равно ResponseCount в input_app_2.txt.\n",
-        &MediumInputSpec(),
+        &MediumInputLayout(),
         {},
         Writes,
         &Run,

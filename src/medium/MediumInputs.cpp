@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::array<FieldSpec, 6> MediumFields{{
+constexpr std::array<FieldLayout, 6> MediumFields{{
     {"ResponseCount", "число значений амплитудно-частотной характеристики", FieldKind::Integer,
      "целое число от 1 до 199", "от 1 до 199", [](double v) { return v >= 1 && v <= MediumMaxResponseCount; },
      "100"},
@@ -23,11 +23,11 @@ constexpr std::array<FieldSpec, 6> MediumFields{{
      [](double v) { return v > 0; }, "1"},
 }};
 
-constexpr InputFileSpec MediumInput{MediumParameterFile, MediumFields};
+constexpr InputFileLayout MediumInput{MediumParameterFile, MediumFields};
 
 }  // namespace
 
-const InputFileSpec& MediumInputSpec() { return MediumInput; }
+const InputFileLayout& MediumInputLayout() { return MediumInput; }
 
 MediumParameters ReadMediumParameters(Workspace& workspace) {
     const std::vector<double> values = ReadInputFile(workspace, MediumInput);

@@ -62,7 +62,7 @@ void CheckMediumParameters(const MediumParameters& p) {
                                           p.CableLength,
                                           p.Attenuation,
                                           p.ReferenceFrequency};
-    const auto fields = MediumInputSpec().Fields;
+    const auto fields = MediumInputLayout().Fields;
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (std::isfinite(values[i]) && fields[i].Accepts(values[i])) continue;
         throw Exception("Параметры участка кабеля: " + FieldText(fields[i]) + " = " +

@@ -15,7 +15,7 @@ constexpr bool Positive(double v) { return v > 0; }
 constexpr bool NotNegative(double v) { return v >= 0; }
 constexpr bool OneOrTwo(double v) { return v == 1 || v == 2; }
 
-constexpr std::array<FieldSpec, 4> SignalFields{{
+constexpr std::array<FieldLayout, 4> SignalFields{{
     {"LineCode", "код линии: 1 - AMI (ЧПИ), 2 - HDB3 (МЧПИ), 3 - двуполярный NRZ", FieldKind::Integer,
      "целое число 1, 2 или 3", "1, 2 или 3", [](double v) { return v == 1 || v == 2 || v == 3; }, "2"},
     {"Amplitude", "амплитуда импульса U0, В", FieldKind::Real, "число больше 0", "больше 0", Positive,
@@ -27,13 +27,13 @@ constexpr std::array<FieldSpec, 4> SignalFields{{
      "число больше 0 и меньше 1", "больше 0 и меньше 1", [](double v) { return v > 0 && v < 1; }, "0.5"},
 }};
 
-constexpr std::array<FieldSpec, 1> ChannelFields{{
+constexpr std::array<FieldLayout, 1> ChannelFields{{
     {"RollOff", "коэффициент скругления alpha канала Найквиста (приподнятый косинус)", FieldKind::Real,
      "число больше 0 и не больше 1", "больше 0 и не больше 1", [](double v) { return v > 0 && v <= 1; },
      "0.8"},
 }};
 
-constexpr std::array<FieldSpec, 5> SourceFields{{
+constexpr std::array<FieldLayout, 5> SourceFields{{
     {"ImpulseAmplitude", "амплитуда импульса помехи U на входе регенератора, В (для закона 2 - средняя)",
      FieldKind::Real, "число больше 0", "больше 0", Positive, "0.05"},
     {"TimeConstant", "постоянная времени tau импульса помехи u(t) = U·exp(-t/tau), мкс", FieldKind::Real,
@@ -46,7 +46,7 @@ constexpr std::array<FieldSpec, 5> SourceFields{{
      FieldKind::Integer, "целое число 1 или 2", "1 или 2", OneOrTwo, "2"},
 }};
 
-constexpr std::array<FieldSpec, 3> EqualiserFields{{
+constexpr std::array<FieldLayout, 3> EqualiserFields{{
     {"NominalLength", "номинальная длина участка L ном, на которую рассчитан корректор, км", FieldKind::Real,
      "число не меньше 0", "не меньше 0", NotNegative, "2"},
     {"Taps", "число отводов N трансверсального корректора: 0 - нет, иначе нечетное", FieldKind::Integer,
@@ -57,7 +57,7 @@ constexpr std::array<FieldSpec, 3> EqualiserFields{{
      [](double v) { return v > -0.5 && v < 0.5; }, "0.1"},
 }};
 
-constexpr std::array<FieldSpec, 3> SpectrumFields{{
+constexpr std::array<FieldLayout, 3> SpectrumFields{{
     {"Points", "число точек M на каждом графике (спектр и корреляционная функция), нечетное",
      FieldKind::Integer, "целое нечетное число от 3 до 199", "нечетное от 3 до 199",
      [](double v) { return v >= 3 && v <= MaxSpectrumPoints && std::fmod(v, 2) == 1; }, "49"},
@@ -69,7 +69,7 @@ constexpr std::array<FieldSpec, 3> SpectrumFields{{
      FieldKind::Real, "число больше 0", "больше 0", Positive, "0.1"},
 }};
 
-constexpr std::array<FieldSpec, 3> IsiFields{{
+constexpr std::array<FieldLayout, 3> IsiFields{{
     {"Span", "число S соседних символов с каждой стороны, чья межсимвольная помеха учитывается",
      FieldKind::Integer, "целое число от 1 до 100", "от 1 до 100",
      [](double v) { return v >= 1 && v <= model::MaxIsiSpan; }, "20"},
@@ -82,7 +82,7 @@ constexpr std::array<FieldSpec, 3> IsiFields{{
      FieldKind::Real, "число не меньше 0", "не меньше 0", NotNegative, "0"},
 }};
 
-constexpr std::array<FieldSpec, 2> ImpulseDensityFields{{
+constexpr std::array<FieldLayout, 2> ImpulseDensityFields{{
     {"Points", "число точек M графика плотности вероятности импульсной помехи, нечетное", FieldKind::Integer,
      "целое нечетное число от 3 до 199", "нечетное от 3 до 199",
      [](double v) { return v >= 3 && v <= MaxImpulseDensityPoints && std::fmod(v, 2) == 1; }, "49"},
@@ -92,7 +92,7 @@ constexpr std::array<FieldSpec, 2> ImpulseDensityFields{{
      FieldKind::Real, "число не меньше 0", "не меньше 0", NotNegative, "0"},
 }};
 
-constexpr std::array<FieldSpec, 4> OptimumFields{{
+constexpr std::array<FieldLayout, 4> OptimumFields{{
     {"Criterion",
      "критерий оптимального коэффициента скругления: 1 - минимум СКО суммарной помехи, 2 - минимум "
      "вероятности ошибки",
@@ -111,25 +111,25 @@ constexpr std::array<FieldSpec, 4> OptimumFields{{
      FieldKind::Integer, "целое число не меньше 0", "не меньше 0", NotNegative, "1"},
 }};
 
-constexpr InputFileSpec SignalInput{SignalInputFile, SignalFields};
-constexpr InputFileSpec ChannelInput{ChannelInputFile, ChannelFields};
-constexpr InputFileSpec SourceInput{SourceInputFile, SourceFields};
-constexpr InputFileSpec EqualiserInput{EqualiserInputFile, EqualiserFields};
-constexpr InputFileSpec SpectrumInput{SpectrumInputFile, SpectrumFields};
-constexpr InputFileSpec IsiInput{IsiInputFile, IsiFields};
-constexpr InputFileSpec ImpulseDensityInput{ImpulseDensityInputFile, ImpulseDensityFields};
-constexpr InputFileSpec OptimumInput{OptimumInputFile, OptimumFields};
+constexpr InputFileLayout SignalInput{SignalInputFile, SignalFields};
+constexpr InputFileLayout ChannelInput{ChannelInputFile, ChannelFields};
+constexpr InputFileLayout SourceInput{SourceInputFile, SourceFields};
+constexpr InputFileLayout EqualiserInput{EqualiserInputFile, EqualiserFields};
+constexpr InputFileLayout SpectrumInput{SpectrumInputFile, SpectrumFields};
+constexpr InputFileLayout IsiInput{IsiInputFile, IsiFields};
+constexpr InputFileLayout ImpulseDensityInput{ImpulseDensityInputFile, ImpulseDensityFields};
+constexpr InputFileLayout OptimumInput{OptimumInputFile, OptimumFields};
 
 }  // namespace
 
-const InputFileSpec& SignalInputSpec() { return SignalInput; }
-const InputFileSpec& ChannelInputSpec() { return ChannelInput; }
-const InputFileSpec& SourceInputSpec() { return SourceInput; }
-const InputFileSpec& EqualiserInputSpec() { return EqualiserInput; }
-const InputFileSpec& SpectrumInputSpec() { return SpectrumInput; }
-const InputFileSpec& IsiInputSpec() { return IsiInput; }
-const InputFileSpec& ImpulseDensityInputSpec() { return ImpulseDensityInput; }
-const InputFileSpec& OptimumInputSpec() { return OptimumInput; }
+const InputFileLayout& SignalInputLayout() { return SignalInput; }
+const InputFileLayout& ChannelInputLayout() { return ChannelInput; }
+const InputFileLayout& SourceInputLayout() { return SourceInput; }
+const InputFileLayout& EqualiserInputLayout() { return EqualiserInput; }
+const InputFileLayout& SpectrumInputLayout() { return SpectrumInput; }
+const InputFileLayout& IsiInputLayout() { return IsiInput; }
+const InputFileLayout& ImpulseDensityInputLayout() { return ImpulseDensityInput; }
+const InputFileLayout& OptimumInputLayout() { return OptimumInput; }
 
 model::SignalParameters ReadSignal(Workspace& workspace) {
     const std::vector<double> v = ReadInputFile(workspace, SignalInput);

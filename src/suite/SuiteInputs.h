@@ -27,14 +27,14 @@ inline constexpr std::string_view IsiInputFile = "input_app_6.txt";
 inline constexpr std::string_view ImpulseDensityInputFile = "input_app_3.txt";
 inline constexpr std::string_view OptimumInputFile = "input_app_4.txt";
 
-const InputFileSpec& SignalInputSpec();
-const InputFileSpec& ChannelInputSpec();
-const InputFileSpec& SourceInputSpec();
-const InputFileSpec& EqualiserInputSpec();
-const InputFileSpec& SpectrumInputSpec();
-const InputFileSpec& IsiInputSpec();
-const InputFileSpec& ImpulseDensityInputSpec();
-const InputFileSpec& OptimumInputSpec();
+const InputFileLayout& SignalInputLayout();
+const InputFileLayout& ChannelInputLayout();
+const InputFileLayout& SourceInputLayout();
+const InputFileLayout& EqualiserInputLayout();
+const InputFileLayout& SpectrumInputLayout();
+const InputFileLayout& IsiInputLayout();
+const InputFileLayout& ImpulseDensityInputLayout();
+const InputFileLayout& OptimumInputLayout();
 
 // "input_app_14.txt": LineCode (1 AMI, 2 HDB3, 3 polar NRZ), Amplitude U0 (V, > 0),
 // DutyCycle d (0 < d ≤ 1), MarkProbability p (0 < p < 1).

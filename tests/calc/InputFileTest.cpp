@@ -18,7 +18,7 @@ namespace {
 using ::testing::ThrowsMessage;
 
 // A file of three fields, as a calculator describes its own.
-constexpr std::array<FieldSpec, 3> Fields{{
+constexpr std::array<FieldLayout, 3> Fields{{
     {"Taps", "число отводов", FieldKind::Integer, "целое число 0 или нечетное от 3 до 63",
      "0 или нечетное от 3 до 63", [](double v) { return v == 0 || (v >= 3 && v <= 63 && int(v) % 2 == 1); },
      "5"},
@@ -27,12 +27,12 @@ constexpr std::array<FieldSpec, 3> Fields{{
     {"Phase", "ошибка фазы, доля T", FieldKind::Real, "число больше -0.5 и меньше 0.5",
      "больше -0.5 и меньше 0.5", [](double v) { return v > -0.5 && v < 0.5; }, "0.1"},
 }};
-constexpr InputFileSpec Spec{"input_app_99.txt", Fields};
+constexpr InputFileLayout Layout{"input_app_99.txt", Fields};
 
 std::vector<double> Read(const std::string& bytes) {
     MemoryWorkspace workspace;
-    workspace.Files[std::string(Spec.FileName)] = bytes;
-    return ReadInputFile(workspace, Spec);
+    workspace.Files[std::string(Layout.FileName)] = bytes;
+    return ReadInputFile(workspace, Layout);
 }
 
 const std::vector<double> Expected = {5, static_cast<double>(2.2f), static_cast<double>(0.1f)};
@@ -114,7 +114,7 @@ TEST(InputFileTest, CommentOfAnEarlierFieldIsJustAComment) {
 
 TEST(InputFileTest, FileThatIsNotThereIsNamed) {
     MemoryWorkspace workspace;
-    EXPECT_THAT([&workspace] { ReadInputFile(workspace, Spec); },
+    EXPECT_THAT([&workspace] { ReadInputFile(workspace, Layout); },
                 ThrowsMessage<Exception>(FILE_ " не открывается для чтения: файл не найден"));
 }
 
@@ -126,7 +126,7 @@ TEST(InputFileTest, FileThatIsNotThereIsNamed) {
 // The template is a form: each field on its line with its example value, name,
 // meaning and range; Windows-1251 with CR LF; read back, the example values.
 TEST(InputFileTest, TemplateReadsBackAsItsExampleValues) {
-    const std::string text = InputFileTemplate(Spec, "input_app_99.txt: проба");
+    const std::string text = InputFileTemplate(Layout, "input_app_99.txt: проба");
     EXPECT_EQ(text, Utf8ToCp1251("; input_app_99.txt: проба\r\n"
                                  "; значение ; поле: что это, единица; что допустимо\r\n"
                                  "5       ; Taps: число отводов; целое число 0 или нечетное от 3 до 63\r\n"

@@ -59,8 +59,8 @@ void ExpectOldOutputs(const MemoryWorkspace& workspace, const CalculatorDescript
 
 // The template with the value on field `index`'s line (its line number is index + 3)
 // replaced by `value`.
-std::string WithValue(const InputFileSpec& spec, std::size_t index, const std::string& value) {
-    std::string text = InputFileTemplate(spec, "");
+std::string WithValue(const InputFileLayout& layout, std::size_t index, const std::string& value) {
+    std::string text = InputFileTemplate(layout, "");
     std::size_t start = 0;
     for (std::size_t line = 0; line < index + 2; ++line) start = text.find("\r\n", start) + 2;
     const std::size_t end = text.find(' ', start);
@@ -68,7 +68,7 @@ std::string WithValue(const InputFileSpec& spec, std::size_t index, const std::s
 }
 
 // A value outside the field's range, of its kind.
-std::string OutOfRange(const FieldSpec& field) {
+std::string OutOfRange(const FieldLayout& field) {
     for (const double candidate : {-1e30, -1.0, -0.5, 0.0, 2.0, 4.0, 64.0, 1e30}) {
         if (field.Accepts(candidate)) continue;
         if (field.Kind == FieldKind::Integer && std::fabs(candidate) > 1e9) continue;
@@ -101,7 +101,7 @@ TEST(SuiteCalculatorsTest, HelpNamesEveryFieldAndEveryFile) {
             EXPECT_THAT(help, HasSubstr(std::string(file.Name)));
         if (!calculator->Input) continue;
         EXPECT_THAT(help, HasSubstr("--template"));
-        for (const FieldSpec& field : calculator->Input->Fields) {
+        for (const FieldLayout& field : calculator->Input->Fields) {
             EXPECT_THAT(help, HasSubstr(std::string(field.Name)));
             EXPECT_THAT(help, HasSubstr(std::string(field.Expected)));
         }
@@ -128,10 +128,10 @@ TEST(SuiteCalculatorsTest, TemplatesRunAndWriteEveryFile) {
 TEST(SuiteCalculatorsTest, BadFieldStopsTheRunAndLeavesTheOldFiles) {
     for (const CalculatorDescription* calculator : AllCalculators()) {
         if (!calculator->Input) continue;
-        const InputFileSpec& spec = *calculator->Input;
-        for (std::size_t i = 0; i < spec.Fields.size(); ++i) {
-            const FieldSpec& field = spec.Fields[i];
-            const std::string prefix = "Файл \"" + std::string(spec.FileName) + "\", строка " +
+        const InputFileLayout& layout = *calculator->Input;
+        for (std::size_t i = 0; i < layout.Fields.size(); ++i) {
+            const FieldLayout& field = layout.Fields[i];
+            const std::string prefix = "Файл \"" + std::string(layout.FileName) + "\", строка " +
                                        std::to_string(i + 3) + ": " + FieldText(field);
             struct Case {
                 std::string what;
@@ -140,10 +140,10 @@ TEST(SuiteCalculatorsTest, BadFieldStopsTheRunAndLeavesTheOldFiles) {
             };
             const std::string outOfRange = OutOfRange(field);
             const std::vector<Case> cases = {
-                {"OutOfRange", WithValue(spec, i, outOfRange), prefix + " = "},
-                {"NotANumber", WithValue(spec, i, "x1"),
+                {"OutOfRange", WithValue(layout, i, outOfRange), prefix + " = "},
+                {"NotANumber", WithValue(layout, i, "x1"),
                  prefix + " не прочитано: записано \"x1\", а ожидалось " + std::string(field.Expected)},
-                {"Missing", WithValue(spec, i, ""),
+                {"Missing", WithValue(layout, i, ""),
                  prefix + " не прочитано: в строке только комментарий, а ожидалось " +
                      std::string(field.Expected)},
             };
@@ -151,7 +151,7 @@ TEST(SuiteCalculatorsTest, BadFieldStopsTheRunAndLeavesTheOldFiles) {
                 SCOPED_TRACE(std::string(calculator->Program) + " " + std::string(field.Name) + " " +
                              row.what);
                 MemoryWorkspace workspace = FilledWorkspace();
-                workspace.Files[std::string(spec.FileName)] = row.file;
+                workspace.Files[std::string(layout.FileName)] = row.file;
                 SetOldOutputs(workspace, *calculator);
                 EXPECT_THAT([&] { calculator->Run(workspace); },
                             ::testing::ThrowsMessage<Exception>(::testing::StartsWith(row.message)));

@@ -129,7 +129,7 @@ const CalculatorDescription& ChannelCalculator() {
         "(11), корректор (13), рассчитанный на номинальную длину, с трансверсальной частью.\n"
         "Находит пик импульса, момент стробирования t_s = пик + epsilon·T, h0 = x(t_s) и\n"
         "отсчеты межсимвольной помехи x_n = x(t_s + nT).\n",
-        &suite::ChannelInputSpec(),
+        &suite::ChannelInputLayout(),
         Reads,
         Writes,
         &Run,

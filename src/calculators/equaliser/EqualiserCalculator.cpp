@@ -116,7 +116,7 @@ const CalculatorDescription& EqualiserCalculator() {
         "H(f)/(sinc(f·d·T)·H ном(f)); трансверсальная часть на N отводов с шагом T\n"
         "обнуляет межсимвольную помеху в N ближайших моментах стробирования для\n"
         "действительного кабеля. Выводит АЧХ и ФЧХ, импульсную характеристику и отводы.\n",
-        &suite::EqualiserInputSpec(),
+        &suite::EqualiserInputLayout(),
         Reads,
         Writes,
         &Run,

@@ -259,7 +259,7 @@ const CalculatorDescription& ImpulseDensityCalculator() {
         "(источник, программа 10) и гауссова шума sigma_n, обращением характеристической\n"
         "функции на решетке не меньше 65536 ячеек. W(x) в M точках от -X до X и вероятность\n"
         "P(|x| > |x_j|). Нужен расчет шума (output_app_2_cdn.txt) на тех же входных данных.\n",
-        &suite::ImpulseDensityInputSpec(),
+        &suite::ImpulseDensityInputLayout(),
         Reads,
         Writes,
         &Run,

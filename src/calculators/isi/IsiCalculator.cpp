@@ -201,7 +201,7 @@ const CalculatorDescription& IsiCalculator() {
         "от помехи и вместе с тепловым шумом (на любой глубине хвоста, с log10). При alpha\n"
         "канала - плотность и таблица; по развертке alpha расчета шума - кнопки Gд мсп и\n"
         "Gш ку мсп. Нужен расчет шума (output_app_2_cdn.txt) на тех же входных данных.\n",
-        &suite::IsiInputSpec(),
+        &suite::IsiInputLayout(),
         Reads,
         Writes,
         &Run,

@@ -297,7 +297,7 @@ const CalculatorDescription& OptimumCalculator() {
         "между соседними узлами; при нем - глаз-диаграмма: худшие последовательности\n"
         "символов и случайные. Нужен расчет шума (output_app_2_cdn.txt) на тех же\n"
         "входных данных.\n",
-        &suite::OptimumInputSpec(),
+        &suite::OptimumInputLayout(),
         Reads,
         Writes,
         &Run,

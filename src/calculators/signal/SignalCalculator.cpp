@@ -103,7 +103,7 @@ const CalculatorDescription& SignalCalculator() {
         "g(t) высотой U0 и длительностью d·T (G.703 для E1: 2,37 В на коаксиальной паре,\n"
         "d = 0,5), его спектр G(f) = U0·d·T·sinc(f·d·T) и статистика символов кода\n"
         "(AMI, HDB3 или двуполярный NRZ) при вероятности единицы p.\n",
-        &suite::SignalInputSpec(),
+        &suite::SignalInputLayout(),
         Reads,
         Writes,
         &Run,

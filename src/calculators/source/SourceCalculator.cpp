@@ -100,7 +100,7 @@ const CalculatorDescription& SourceCalculator() {
         "экспоненциально распределенной амплитудой одного или случайного знака: форма\n"
         "импульса, его спектр и моменты амплитуды, из которых программы 1 и 3 считают\n"
         "помеху на входе решающего устройства.\n",
-        &suite::SourceInputSpec(),
+        &suite::SourceInputLayout(),
         Reads,
         Writes,
         &Run,

@@ -200,7 +200,7 @@ const CalculatorDescription& SpectrumCalculator() {
         "последовательности символов кода, и R(tau) - обратное преобразование Фурье S(f).\n"
         "Выводит оба графика по M точек, таблицы, мощность непрерывной части, мощность\n"
         "дискретных линий (у NRZ при p != 1/2) и полную мощность сигнала.\n",
-        &suite::SpectrumInputSpec(),
+        &suite::SpectrumInputLayout(),
         Reads,
         Writes,
         &Run,
