@@ -29,6 +29,26 @@ void SectionLines(PaneText& text, const Section& section) {
     text.Line("Ошибка фазы стробирования epsilon = " + Num(section.Equaliser.PhaseError) + " T");
 }
 
+void ImpulsePathLines(PaneText& text, const model::ImpulseSource& source, const Section& section,
+                      std::string_view end) {
+    text.Line("Импульсы помехи на входе регенератора u(t) = A·exp(-t/tau) при t >= 0, tau = " +
+              Num(source.TimeConstant) + " мкс");
+    ImpulseSourceLines(text, source);
+    SectionLines(text, section);
+    text.Line(
+        "Помеха входит после кабеля и проходит корректор вместе с сигналом: y(t) = (u * e_alpha * c)(t)/A на "
+        "входе решающего устройства" +
+        std::string(end));
+}
+
+std::string DegenerateChainMessage(std::string_view subject, std::string_view notComputed,
+                                   const model::SignalParameters& signal) {
+    return std::string(subject) + " кода " + std::string(LineCodeName(signal.Code)) +
+           " при вероятности единицы p = " + Num(signal.MarkProbability) + " " + std::string(notComputed) +
+           ": цепь Маркова кодера при такой p вырождается в пределах точности вычислений (файл \"" +
+           std::string(SignalInputFile) + "\")";
+}
+
 void ImpulseSourceLines(PaneText& text, const model::ImpulseSource& source) {
     text.Line(
         std::string("Амплитуда A: ") +

@@ -26,6 +26,15 @@ void SectionLines(PaneText& text, const Section& section);
 // The impulse source's amplitude law and sign, its rate and the moments of its
 // amplitude: three lines after the line that gives its waveform.
 void ImpulseSourceLines(PaneText& text, const model::ImpulseSource& source);
+// The impulses' waveform, their source, the section and how they reach the decision
+// device; `end` closes the last line ("," where a line on the equaliser follows).
+void ImpulsePathLines(PaneText& text, const model::ImpulseSource& source, const Section& section,
+                      std::string_view end);
+
+// Why a calculator refuses a mark probability whose encoder chain degenerates:
+// "<subject> кода … при вероятности единицы p = … <notComputed>: цепь Маркова …".
+std::string DegenerateChainMessage(std::string_view subject, std::string_view notComputed,
+                                   const model::SignalParameters& signal);
 
 // "Коэффициенты скругления alpha_A = 0.00001 + (A-1)/s …": the rows of a sweep are those
 // of the noise's chart.

@@ -24,13 +24,7 @@ std::string ThresholdsText(const Inputs& in) {
 
 // The source, the section and the way from one to the other.
 void InterferenceLines(PaneText& text, const Inputs& in) {
-    text.Line("Импульсы помехи на входе регенератора u(t) = A·exp(-t/tau) при t >= 0, tau = " +
-              Num(in.Source.TimeConstant) + " мкс");
-    suite::ImpulseSourceLines(text, in.Source);
-    suite::SectionLines(text, in.Section);
-    text.Line(
-        "Помеха входит после кабеля и проходит корректор вместе с сигналом: y(t) = (u * e_alpha * c)(t)/A на "
-        "входе решающего устройства,");
+    suite::ImpulsePathLines(text, in.Source, in.Section, ",");
     text.Line(
         "e_alpha и c - импульсные характеристики аналоговой части корректора (alpha развертки) и его "
         "отводов;");

@@ -126,13 +126,7 @@ std::string TableText(const Inputs& in, const Density& d) {
         "Плотность вероятности импульсной помехи и теплового шума на входе решающего устройства (программа "
         "3)");
     text.Line("Коэффициент скругления канала Найквиста alpha = " + Num(d.Alpha) + " (input_app_12.txt)");
-    text.Line("Импульсы помехи на входе регенератора u(t) = A·exp(-t/tau) при t >= 0, tau = " +
-              Num(in.Source.TimeConstant) + " мкс");
-    suite::ImpulseSourceLines(text, in.Source);
-    suite::SectionLines(text, in.Section);
-    text.Line(
-        "Помеха входит после кабеля и проходит корректор вместе с сигналом: y(t) = (u * e_alpha * c)(t)/A на "
-        "входе решающего устройства");
+    suite::ImpulsePathLines(text, in.Source, in.Section, "");
     text.Line();
     DeviationLines(text, in, d);
     text.Line();

@@ -38,11 +38,7 @@ model::IsiCode CodeOf(const model::SignalParameters& signal) {
     try {
         return model::IsiCode(model::MakeSymbolChain(signal.Code, signal.MarkProbability));
     } catch (const std::invalid_argument&) {
-        throw Exception("Межсимвольная помеха кода " + std::string(suite::LineCodeName(signal.Code)) +
-                        " при вероятности единицы p = " + Num(signal.MarkProbability) +
-                        " не рассчитывается: цепь Маркова кодера при такой p вырождается в пределах точности "
-                        "вычислений (файл \"" +
-                        std::string(suite::SignalInputFile) + "\")");
+        throw Exception(suite::DegenerateChainMessage("Межсимвольная помеха", "не рассчитывается", signal));
     }
 }
 

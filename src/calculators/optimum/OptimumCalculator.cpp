@@ -23,6 +23,7 @@
 #include "model/Minimise.h"
 #include "suite/NoiseSweep.h"
 #include "suite/SuiteInputs.h"
+#include "suite/SuiteTexts.h"
 #include "textdata/SiblingFiles.h"
 #include "textdata/Workspace.h"
 
@@ -75,11 +76,7 @@ model::IsiCode CodeOf(const model::SignalParameters& signal) {
     try {
         return model::IsiCode(model::MakeSymbolChain(signal.Code, signal.MarkProbability));
     } catch (const std::invalid_argument&) {
-        throw Exception("Помехи кода " + std::string(suite::LineCodeName(signal.Code)) +
-                        " при вероятности единицы p = " + Num(signal.MarkProbability) +
-                        " не рассчитываются: цепь Маркова кодера при такой p вырождается в пределах точности "
-                        "вычислений (файл \"" +
-                        std::string(suite::SignalInputFile) + "\")");
+        throw Exception(suite::DegenerateChainMessage("Помехи", "не рассчитываются", signal));
     }
 }
 

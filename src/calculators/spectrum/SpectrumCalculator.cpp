@@ -27,11 +27,7 @@ model::LineCodeSpectrumResult Computed(const model::SignalParameters& signal, do
     try {
         return model::ComputeLineCodeSpectrum(signal, symbolRate, charts);
     } catch (const std::invalid_argument&) {
-        throw Exception("Энергетический спектр кода " + std::string(suite::LineCodeName(signal.Code)) +
-                        " при вероятности единицы p = " + Num(signal.MarkProbability) +
-                        " не рассчитывается: цепь Маркова кодера при такой p вырождается в пределах точности "
-                        "вычислений (файл \"" +
-                        std::string(suite::SignalInputFile) + "\")");
+        throw Exception(suite::DegenerateChainMessage("Энергетический спектр", "не рассчитывается", signal));
     }
 }
 
